@@ -1,0 +1,28 @@
+#pragma once
+// The command line of the game executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tc {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::string assetsDir;      // --assets DIR
+    std::string dataDir;        // --data DIR
+    std::optional<unsigned> seed;  // --seed N (0 seeds from the clock)
+    long long frames = 0;       // --frames N (0: run until closed)
+    std::string screenshot;     // --screenshot FILE
+    std::string dumpAtlas;      // --dump-atlas FILE
+    int windowWidth = 480;      // --window WxH
+    int windowHeight = 852;
+    std::string scene;          // --scene NAME
+};
+
+// Parses argv into options; on a bad command line returns false and sets error to one line.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+// The text of --help.
+std::string UsageText();
+
+}  // namespace tc

@@ -1,0 +1,83 @@
+#pragma once
+// Audio: clips by name made from sample buffers in memory; sources that play one-shots at a volume
+// (overlapping) or a clip with volume, pitch and loop; a global listener volume. The game talks to
+// Audio; Audio forwards to a device (SDL2_mixer, or the headless recorder).
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // mono, -1..1
+    double Seconds() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0; }
+};
+
+// What a back end must do. Source ids are small integers handed out by Audio.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual bool open() const = 0;  // false: silent (no sound card), every call is a no-op
+    virtual void LoadClip(const AudioClip& clip) = 0;
+    virtual void PlayOneShot(int source, const AudioClip& clip, float volume) = 0;
+    virtual void Play(int source, const AudioClip& clip, float volume, float pitch, bool loop) = 0;
+    virtual void SetVolume(int source, float volume) = 0;
+    virtual void Stop(int source) = 0;
+    virtual bool IsPlaying(int source) const = 0;
+    virtual void SetListenerVolume(float volume) = 0;
+};
+
+class Audio;
+
+class AudioSource {
+public:
+    void PlayOneShot(const AudioClip* clip, float volume = 1.f);
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+
+    const AudioClip* clip() const { return clip_; }
+    void SetClip(const AudioClip* c) { clip_ = c; }
+    float volume() const { return volume_; }
+    void SetVolume(float v);  // applies at once to a playing clip
+    float pitch() const { return pitch_; }
+    void SetPitch(float p) { pitch_ = p; }  // taken when Play starts
+    bool loop() const { return loop_; }
+    void SetLoop(bool l) { loop_ = l; }
+    int id() const { return id_; }
+
+private:
+    friend class Audio;
+    AudioSource(Audio* a, int id) : audio_(a), id_(id) {}
+    Audio* audio_;
+    int id_;
+    const AudioClip* clip_ = nullptr;
+    float volume_ = 1.f, pitch_ = 1.f;
+    bool loop_ = false;
+};
+
+class Audio {
+public:
+    explicit Audio(std::unique_ptr<AudioDevice> device);
+    AudioDevice& device() { return *device_; }
+
+    // Clips by name; adding a clip of a name already held replaces it.
+    const AudioClip* AddClip(AudioClip clip);
+    const AudioClip* FindClip(const std::string& name) const;
+    std::vector<std::string> ClipNames() const;
+
+    AudioSource* CreateSource();
+    float listenerVolume() const { return listenerVolume_; }
+    void SetListenerVolume(float v);
+
+private:
+    std::unique_ptr<AudioDevice> device_;
+    std::unordered_map<std::string, std::unique_ptr<AudioClip>> clips_;
+    std::vector<std::unique_ptr<AudioSource>> sources_;
+    float listenerVolume_ = 1.f;
+};
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+// The back end with no window and no audio device: input comes from a script of key presses and
+// releases on given frames; audio calls are recorded, not played.
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace platform {
+
+struct ScriptedKey {
+    long long frame;  // the step (0-based) at whose start the change is seen
+    Key key;
+    bool pressed;
+};
+
+class InputScript {
+public:
+    void Press(long long frame, Key k) { events_.push_back({frame, k, true}); }
+    void Release(long long frame, Key k) { events_.push_back({frame, k, false}); }
+    // Applies the changes due on this frame.
+    void Apply(long long frame, Input& input) const;
+    const std::vector<ScriptedKey>& events() const { return events_; }
+
+private:
+    std::vector<ScriptedKey> events_;
+};
+
+// One recorded audio call.
+struct AudioCall {
+    enum class Kind { LoadClip, OneShot, Play, SetVolume, Stop, ListenerVolume } kind;
+    int source = -1;
+    std::string clip;
+    float volume = 0;
+    float pitch = 1;
+    bool loop = false;
+    long long frame = -1;  // the step during which the call was made (set by the recorder's owner)
+};
+
+class RecordingAudioDevice : public AudioDevice {
+public:
+    bool open() const override { return true; }
+    void LoadClip(const AudioClip& clip) override;
+    void PlayOneShot(int source, const AudioClip& clip, float volume) override;
+    void Play(int source, const AudioClip& clip, float volume, float pitch, bool loop) override;
+    void SetVolume(int source, float volume) override;
+    void Stop(int source) override;
+    bool IsPlaying(int source) const override;
+    void SetListenerVolume(float volume) override;
+
+    const std::vector<AudioCall>& calls() const { return calls_; }
+    void Clear() { calls_.clear(); }
+    long long frame = -1;
+
+private:
+    std::vector<AudioCall> calls_;
+    std::vector<int> playing_;  // sources started with Play and not stopped
+};
+
+class HeadlessBackend : public Backend {
+public:
+    InputScript script;
+    // Drives the pump: an extra hook run after the script, before the step (scripted input that
+    // depends on game state, e.g. the --moves player).
+    std::function<void(long long frame, Input&)> feeder;
+
+    double Pump(Input& input, AppEvents& events) override;
+    void Present(Stage&) override {}
+    std::unique_ptr<AudioDevice> CreateAudioDevice() override;
+    bool headless() const override { return true; }
+    RecordingAudioDevice* recorder() const { return recorder_; }
+
+private:
+    long long frame_ = 0;
+    RecordingAudioDevice* recorder_ = nullptr;
+};
+
+}  // namespace platform

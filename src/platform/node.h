@@ -1,0 +1,147 @@
+#pragma once
+// The scene tree: named nodes with a local placement, an optional sprite drawable, owned by
+// their parent. Destroying a node destroys its children.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/sprite.h"
+
+namespace platform {
+
+// Sorting layers, drawn in this order; the UI is drawn after all of them, in screen space.
+inline constexpr const char* kSortingLayers[] = {"background", "tile", "fx", "overlay", "ui"};
+// Index of a layer name in draw order; unknown names draw with "tile".
+int SortingLayerIndex(std::string_view name);
+
+struct SpriteRenderer {
+    const Sprite* sprite = nullptr;
+    Color color = Color::White();
+    std::string sortingLayer = "tile";
+    int sortingOrder = 0;
+    bool enabled = true;
+    // Whitens the sprite toward a plain white silhouette: 0 none, 1 all white.
+    float flashAmount = 0;
+};
+
+class Node {
+public:
+    explicit Node(std::string name = {});
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // Makes a node as the last child of parent (or parentless when parent is null; then the
+    // caller owns it through the returned pointer's release by Adopt).
+    static Node* Create(std::string name, Node* parent);
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+
+    Node* parent() const { return parent_; }
+    // Moves this node (and its subtree) under a new parent, keeping its local placement.
+    // With keepWorld the local placement is recomputed so the world placement is unchanged.
+    void SetParent(Node* newParent, bool keepWorld = false);
+    // Takes ownership of a parentless node made elsewhere.
+    Node* Adopt(std::unique_ptr<Node> child);
+    // Removes this node from its parent and hands over ownership.
+    std::unique_ptr<Node> Detach();
+
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    size_t childCount() const { return children_.size(); }
+    Node* child(size_t i) const { return children_[i].get(); }
+    // A direct child by name, or a path of names separated by '/'.
+    Node* Find(std::string_view path) const;
+
+    Vec3 localPosition;
+    Rotation localRotation;
+    Vec3 localScale{1, 1, 1};
+
+    bool activeSelf() const { return active_; }
+    void SetActive(bool a) { active_ = a; }
+    bool ActiveInHierarchy() const;
+
+    Vec3 WorldPosition() const;
+    void SetWorldPosition(Vec3 p);
+    Rotation WorldRotation() const;
+    Vec3 WorldScale() const;
+    // Local point of this node to world space (scale, then rotation, then translation, up the tree).
+    Vec3 LocalToWorld(Vec3 p) const;
+
+    // Destruction is deferred: the node is marked and made inactive now, and removed from its
+    // parent (with all its children) when the frame ends (Stage::FlushDestroyed). Safe to call twice.
+    void Destroy();
+    bool destroyed() const { return destroyed_; }
+
+    // The optional sprite drawable of this node.
+    SpriteRenderer* renderer() const { return renderer_.get(); }
+    SpriteRenderer& AddRenderer();
+    void RemoveRenderer() { renderer_.reset(); }
+
+    // Creation order, process-wide; breaks ties when drawing.
+    uint64_t serial() const { return serial_; }
+
+    // Removes destroyed descendants; returns how many nodes were freed.
+    size_t SweepDestroyed();
+
+private:
+    std::string name_;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::unique_ptr<SpriteRenderer> renderer_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    uint64_t serial_;
+};
+
+// The orthographic camera: orthographicSize is half the view height in world units.
+struct Camera {
+    float orthographicSize = 142;
+    Vec3 position;
+    Color background{0, 0, 0, 1};
+    int pixelWidth = 480;   // the screen, in pixels
+    int pixelHeight = 852;
+    float Aspect() const { return pixelHeight > 0 ? float(pixelWidth) / float(pixelHeight) : 1.f; }
+    float ViewHeight() const { return orthographicSize * 2; }
+    float ViewWidth() const { return ViewHeight() * Aspect(); }
+    // World point to screen pixel (origin top-left, y down).
+    Vec2 WorldToScreen(Vec3 p) const;
+    Vec3 ScreenToWorld(Vec2 p) const;
+};
+
+// Everything that is drawn: the active scene's tree, a tree that survives scene changes, and
+// the camera.
+class Stage {
+public:
+    Stage();
+    Node& sceneRoot() { return *scene_; }
+    Node& persistentRoot() { return *persistent_; }
+    const Node& sceneRoot() const { return *scene_; }
+    const Node& persistentRoot() const { return *persistent_; }
+    // Throws the active scene's tree away and starts an empty one.
+    void ResetScene();
+    // Frees nodes destroyed during the frame.
+    void FlushDestroyed();
+    Camera camera;
+
+    // One visible sprite, in draw order (layer, order, creation).
+    struct DrawItem {
+        const Node* node;
+        const SpriteRenderer* renderer;
+        Vec3 position;      // world position of the pivot
+        Rotation rotation;  // world rotation
+        Vec3 scale;         // world scale
+        int layer;
+    };
+    // Every active, enabled sprite of both trees, sorted for drawing.
+    std::vector<DrawItem> CollectDrawList() const;
+
+private:
+    std::unique_ptr<Node> scene_;
+    std::unique_ptr<Node> persistent_;
+};
+
+}  // namespace platform
