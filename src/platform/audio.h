@@ -32,9 +32,13 @@ public:
 
 class Audio;
 
+// Every call is harmless when the device is not open. A null clip plays nothing.
 class AudioSource {
 public:
+    // Plays the clip once, overlapping whatever this source plays, at volume times the
+    // source's volume.
     void PlayOneShot(const AudioClip* clip, float volume = 1.f);
+    // Starts the source's clip with its volume, pitch and loop flag.
     void Play();
     void Stop();
     bool isPlaying() const;
@@ -42,7 +46,7 @@ public:
     const AudioClip* clip() const { return clip_; }
     void SetClip(const AudioClip* c) { clip_ = c; }
     float volume() const { return volume_; }
-    void SetVolume(float v);  // applies at once to a playing clip
+    void SetVolume(float v);  // 0..1; applies at once to a playing clip
     float pitch() const { return pitch_; }
     void SetPitch(float p) { pitch_ = p; }  // taken when Play starts
     bool loop() const { return loop_; }
@@ -61,17 +65,19 @@ private:
 
 class Audio {
 public:
+    // A null device stands for no sound card: everything goes on, silent.
     explicit Audio(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 
-    // Clips by name; adding a clip of a name already held replaces it.
+    // Clips by name; adding a clip of a name already held replaces its contents, so pointers
+    // handed out before stay valid. Every added clip is given to the device.
     const AudioClip* AddClip(AudioClip clip);
     const AudioClip* FindClip(const std::string& name) const;
-    std::vector<std::string> ClipNames() const;
+    std::vector<std::string> ClipNames() const;  // sorted
 
     AudioSource* CreateSource();
     float listenerVolume() const { return listenerVolume_; }
-    void SetListenerVolume(float v);
+    void SetListenerVolume(float v);  // 0..1
 
 private:
     std::unique_ptr<AudioDevice> device_;

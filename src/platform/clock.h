@@ -10,7 +10,8 @@ public:
     static constexpr int kMaxStepsPerAdvance = 5;
 
     // Adds elapsed real seconds and returns how many steps to run now. While paused, time is
-    // dropped, not banked.
+    // dropped, not banked. Whole steps beyond kMaxStepsPerAdvance are dropped too; the part of a
+    // step left over is kept. Zero, negative or NaN elapsed time adds nothing.
     int Advance(double elapsedSeconds);
     void SetPaused(bool p) { paused_ = p; if (p) accumulator_ = 0; }
     bool paused() const { return paused_; }

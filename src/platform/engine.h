@@ -26,13 +26,17 @@ public:
 
 class Engine {
 public:
+    // The back end must not be null (std::invalid_argument). Its audio device is made here; a
+    // back end with no device gives a silent one.
     explicit Engine(std::unique_ptr<Backend> backend);
     ~Engine();
 
     Backend& backend() { return *backend_; }
     Stage stage;
     Input input;
-    AppEvents events;  // what the back end reported for the current frame
+    // What the back end reported since the last step ran: lifecycle events add up over frames
+    // that run no step (a paused clock), so the next step always sees them, and clear after it.
+    AppEvents events;
     Scenes scenes;
     FixedClock clock;
     Audio& audio() { return *audio_; }
@@ -41,9 +45,13 @@ public:
     std::function<void(Engine&)> onStep;
 
     // Runs until a quit is asked for, or until maxSteps steps have run (0: no limit).
-    // Returns the number of steps run.
+    // Returns the number of steps run by this call.
     long long Run(long long maxSteps = 0);
     // One pump, the steps it earns, and one present. False once a quit was asked for.
+    // Each step: the pending scene load (Scenes::Update), onStep, then the input edges and the
+    // events are cleared (so each edge is seen by exactly one step) and destroyed nodes freed.
+    // Focus lost or paused pauses the clock; focus gained or resumed (also in the same pump)
+    // starts it again. A quit, from the back end or from a step, ends the frame's steps.
     bool Frame();
     void RequestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
@@ -55,6 +63,7 @@ private:
     std::unique_ptr<Audio> audio_;
     bool quit_ = false;
     long long steps_ = 0;
+    long long stepLimit_ = 0;  // absolute step count at which Run stops; 0 none
 };
 
 }  // namespace platform

@@ -38,7 +38,10 @@ public:
     bool GetKeyUp(Key k) const { return up_[Index(k)]; }
     // "Horizontal": right positive; "Vertical": up positive. Raw: -1, 0 or 1 from keys and the
     // d-pad, the stick's value when it is further from the centre. Unknown names read 0.
+    // Keys: arrows and W/A/S/D. A stick inside kStickDeadZone reads 0, so a resting pad that
+    // drifts a little does not walk the player.
     float GetAxisRaw(std::string_view axis) const;
+    static constexpr float kStickDeadZone = 0.2f;
     // Pad buttons by number (the game uses 4 to 7); 0..15.
     bool GetButton(int n) const { return n >= 0 && n < kButtons && padHeld_[n]; }
     bool GetButtonDown(int n) const { return n >= 0 && n < kButtons && padDown_[n]; }
@@ -51,8 +54,11 @@ public:
     const std::string& inputString() const { return text_; }  // typed this frame
 
     // --- back end side ---
-    // Starts a new frame: clears the pressed/released edges and the typed text; ended touches go.
+    // Starts a new frame: clears the pressed/released edges and the typed text; ended touches go
+    // and the others become Stationary.
     void BeginFrame();
+    // Repeats of the same state make no new edge. A press and a release between two frames leave
+    // GetKeyDown and GetKeyUp set for the next step and GetKey false. Unknown is ignored.
     void SetKey(Key k, bool pressed);
     void SetPadButton(int n, bool pressed);
     void SetPadAxis(PadAxis a, float value);
@@ -60,17 +66,25 @@ public:
     void SetPadHat(bool up, bool down, bool left, bool right);
     void SetMousePosition(Vec2 p) { mouse_ = p; }
     void SetMouseButton(int b, bool pressed);
+    // A touch is Began on the frame it goes down (a move in that frame keeps it Began), Moved
+    // when it moved, Stationary otherwise, Ended on the frame it lifts. Moves and lifts of an
+    // unknown id are ignored.
     void TouchDown(int id, Vec2 p);
     void TouchMove(int id, Vec2 p);
     void TouchUp(int id, Vec2 p);
     void AddText(std::string_view utf8) { text_ += utf8; }
-    // Everything released (focus lost).
+    // Everything released (focus lost): held keys and buttons get their release edges, the stick
+    // and d-pad centre, touches end.
     void ReleaseAll();
 
     static constexpr int kButtons = 16;
 
 private:
-    static size_t Index(Key k) { return static_cast<size_t>(k); }
+    // Out-of-range values read slot 0 (Unknown), which is never set.
+    static size_t Index(Key k) {
+        const auto i = static_cast<size_t>(k);
+        return i < kKeys ? i : 0;
+    }
     static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
     std::array<bool, kKeys> held_{}, down_{}, up_{};
     std::array<bool, kButtons> padHeld_{}, padDown_{};

@@ -34,9 +34,13 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    // Makes a node as the last child of parent (or parentless when parent is null; then the
-    // caller owns it through the returned pointer's release by Adopt).
+    // Makes a node as the last child of parent, which owns it. The parent must not be null
+    // (std::invalid_argument): a parentless node is made with Make and owned by the caller.
     static Node* Create(std::string name, Node* parent);
+    // A parentless node owned by the caller; hand it to a tree with Adopt.
+    static std::unique_ptr<Node> Make(std::string name = {});
+    // Restarts the creation serials at 1 (tests and headless runs start from a clean state).
+    static void ResetSerials();
 
     const std::string& name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
@@ -44,16 +48,22 @@ public:
     Node* parent() const { return parent_; }
     // Moves this node (and its subtree) under a new parent, keeping its local placement.
     // With keepWorld the local placement is recomputed so the world placement is unchanged.
+    // Only a node that has a parent can move this way, and only under another node that is not
+    // inside its own subtree (std::invalid_argument otherwise; use Detach and Adopt for roots).
+    // Moving under the current parent changes nothing.
     void SetParent(Node* newParent, bool keepWorld = false);
-    // Takes ownership of a parentless node made elsewhere.
-    Node* Adopt(std::unique_ptr<Node> child);
-    // Removes this node from its parent and hands over ownership.
+    // Takes ownership of a parentless node made elsewhere, as the last child. Null adopts nothing
+    // and returns null; adopting the root of this node's own tree throws std::invalid_argument
+    // and leaves the caller's pointer owning it.
+    Node* Adopt(std::unique_ptr<Node>&& child);
+    // Removes this node from its parent and hands over ownership; null for a parentless node.
     std::unique_ptr<Node> Detach();
 
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
     Node* child(size_t i) const { return children_[i].get(); }
-    // A direct child by name, or a path of names separated by '/'.
+    // A direct child by name, or a path of names separated by '/'; the first match in child
+    // order, skipping destroyed nodes. Null when nothing matches or a segment is empty.
     Node* Find(std::string_view path) const;
 
     Vec3 localPosition;
@@ -70,21 +80,26 @@ public:
     Vec3 WorldScale() const;
     // Local point of this node to world space (scale, then rotation, then translation, up the tree).
     Vec3 LocalToWorld(Vec3 p) const;
+    // The inverse of LocalToWorld (a zero scale axis maps to 0).
+    Vec3 WorldToLocal(Vec3 p) const;
 
     // Destruction is deferred: the node is marked and made inactive now, and removed from its
     // parent (with all its children) when the frame ends (Stage::FlushDestroyed). Safe to call twice.
+    // Its children are marked destroyed at once too; a child moved elsewhere before the frame ends
+    // stays destroyed and is freed from where it then is.
     void Destroy();
     bool destroyed() const { return destroyed_; }
 
     // The optional sprite drawable of this node.
     SpriteRenderer* renderer() const { return renderer_.get(); }
-    SpriteRenderer& AddRenderer();
+    SpriteRenderer& AddRenderer();  // the existing one when there is one
     void RemoveRenderer() { renderer_.reset(); }
 
     // Creation order, process-wide; breaks ties when drawing.
     uint64_t serial() const { return serial_; }
 
-    // Removes destroyed descendants; returns how many nodes were freed.
+    // Removes destroyed descendants (each with its whole subtree); returns how many nodes were
+    // freed. The node it is called on is never freed by it.
     size_t SweepDestroyed();
 
 private:
@@ -107,9 +122,14 @@ struct Camera {
     float Aspect() const { return pixelHeight > 0 ? float(pixelWidth) / float(pixelHeight) : 1.f; }
     float ViewHeight() const { return orthographicSize * 2; }
     float ViewWidth() const { return ViewHeight() * Aspect(); }
-    // World point to screen pixel (origin top-left, y down).
+    // Screen pixels per world unit: the view height fills the screen height.
+    float PixelsPerUnit() const {
+        return orthographicSize > 0 ? float(pixelHeight) / ViewHeight() : 0.f;
+    }
+    // World point to screen pixel (origin top-left, y down); the camera's x and y are the centre
+    // of the screen.
     Vec2 WorldToScreen(Vec3 p) const;
-    Vec3 ScreenToWorld(Vec2 p) const;
+    Vec3 ScreenToWorld(Vec2 p) const;  // z is 0
 };
 
 // Everything that is drawn: the active scene's tree, a tree that survives scene changes, and
@@ -123,7 +143,7 @@ public:
     const Node& persistentRoot() const { return *persistent_; }
     // Throws the active scene's tree away and starts an empty one.
     void ResetScene();
-    // Frees nodes destroyed during the frame.
+    // Frees nodes destroyed during the frame. A destroyed root is replaced by an empty one.
     void FlushDestroyed();
     Camera camera;
 

@@ -1,6 +1,8 @@
 #pragma once
 // The back end with no window and no audio device: input comes from a script of key presses and
 // releases on given frames; audio calls are recorded, not played.
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ class InputScript {
 public:
     void Press(long long frame, Key k) { events_.push_back({frame, k, true}); }
     void Release(long long frame, Key k) { events_.push_back({frame, k, false}); }
-    // Applies the changes due on this frame.
+    // Applies the changes due on this frame, in the order they were added.
     void Apply(long long frame, Input& input) const;
     const std::vector<ScriptedKey>& events() const { return events_; }
 
@@ -45,6 +47,8 @@ public:
     void Play(int source, const AudioClip& clip, float volume, float pitch, bool loop) override;
     void SetVolume(int source, float volume) override;
     void Stop(int source) override;
+    // A source started with Play plays until stopped, or, without loop, until the frame its clip
+    // has run out (counted from the frame set when it started; with no frame set, until stopped).
     bool IsPlaying(int source) const override;
     void SetListenerVolume(float volume) override;
 
@@ -54,7 +58,7 @@ public:
 
 private:
     std::vector<AudioCall> calls_;
-    std::vector<int> playing_;  // sources started with Play and not stopped
+    std::map<int, long long> playing_;  // source -> first frame it is silent again; -1: until stopped
 };
 
 class HeadlessBackend : public Backend {
@@ -63,12 +67,16 @@ public:
     // Drives the pump: an extra hook run after the script, before the step (scripted input that
     // depends on game state, e.g. the --moves player).
     std::function<void(long long frame, Input&)> feeder;
+    // Scripted lifecycle events (focus, pause, quit), run before the input script.
+    std::function<void(long long frame, AppEvents&)> appEvents;
 
     double Pump(Input& input, AppEvents& events) override;
     void Present(Stage&) override {}
     std::unique_ptr<AudioDevice> CreateAudioDevice() override;
     bool headless() const override { return true; }
     RecordingAudioDevice* recorder() const { return recorder_; }
+    // The number of the next pump. Frames count pumps: they equal steps while the clock runs.
+    long long frame() const { return frame_; }
 
 private:
     long long frame_ = 0;
