@@ -146,7 +146,10 @@ void Node::Destroy() {
 }
 
 SpriteRenderer& Node::AddRenderer() {
-    if (!renderer_) renderer_ = std::make_unique<SpriteRenderer>();
+    if (!renderer_) {
+        renderer_ = std::make_unique<SpriteRenderer>();
+        renderer_->node = this;
+    }
     return *renderer_;
 }
 

@@ -17,6 +17,8 @@ inline constexpr const char* kSortingLayers[] = {"background", "tile", "fx", "ov
 // Index of a layer name in draw order; unknown names draw with "tile".
 int SortingLayerIndex(std::string_view name);
 
+class Node;
+
 struct SpriteRenderer {
     const Sprite* sprite = nullptr;
     Color color = Color::White();
@@ -25,6 +27,15 @@ struct SpriteRenderer {
     bool enabled = true;
     // Whitens the sprite toward a plain white silhouette: 0 none, 1 all white.
     float flashAmount = 0;
+    // The node that carries this drawable (set by Node::AddRenderer), so code that is handed a
+    // drawable can reach its placement.
+    Node* node = nullptr;
+};
+
+// Data of the game's own that lives and dies with a node (a sprite's depth entry). The engine
+// only owns it: it is freed when the node is freed.
+struct NodeData {
+    virtual ~NodeData() = default;
 };
 
 class Node {
@@ -94,6 +105,9 @@ public:
     SpriteRenderer* renderer() const { return renderer_.get(); }
     SpriteRenderer& AddRenderer();  // the existing one when there is one
     void RemoveRenderer() { renderer_.reset(); }
+
+    // Game data attached to this node; freed with it.
+    std::unique_ptr<NodeData> data;
 
     // Creation order, process-wide; breaks ties when drawing.
     uint64_t serial() const { return serial_; }

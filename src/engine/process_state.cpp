@@ -1,0 +1,34 @@
+#include "engine/process_state.h"
+
+#include "audio/sound_manager.h"
+#include "board/rng.h"
+#include "board/tile.h"
+#include "engine/game_controller.h"
+#include "gfx/anim.h"
+#include "gfx/depth_sorter.h"
+#include "gfx/gfx.h"
+#include "gfx/lib.h"
+#include "platform/log.h"
+#include "platform/node.h"
+
+namespace tc {
+
+void ResetProcessState() {
+    Rng::Reset();
+    platform::Node::ResetSerials();
+    platform::Log::Clear();
+    Lib::Reset();
+    Anim::ResetClassState();
+
+    Tile::itemCount = 0;
+    Tile::map = nullptr;
+    Tile::gc = nullptr;
+    Tile::objPos = {};
+
+    GameController::ResetClassState();
+    Gfx::ResetClassState();
+    DepthSorter::ResetClassState();
+    SoundManager::ResetClassState();
+}
+
+}  // namespace tc
