@@ -1,12 +1,14 @@
 // The game executable: command line, start-up, then the 30 fps loop on the window back end or
 // headless.
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/options.h"
+#include "gfx/asset_check.h"
 #include "platform/atlas_dump.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -46,6 +48,14 @@ int main(int argc, char** argv) {
         if (platform::DumpAtlas(app->atlas, options.dumpAtlas) != 0)
             return Fail("could not write " + options.dumpAtlas);
         return 0;
+    }
+
+    if (options.checkAssets) {
+        for (const platform::SpriteError& e : app->spriteErrors)
+            std::printf("sprite error: %s\n", platform::FormatSpriteError(e).c_str());
+        std::printf("sprite file errors: %zu\n", app->spriteErrors.size());
+        int rc = tc::CheckAssets(app->atlas, std::cout);
+        return app->spriteErrors.empty() ? rc : 1;
     }
 
     std::unique_ptr<platform::Backend> backend;

@@ -29,7 +29,9 @@ std::string UsageText() {
            "  --window WxH           window size in pixels (default 480x852)\n"
            "  --screenshot FILE      with --frames N: write what the window shows after N frames\n"
            "                         as a PNG, then exit\n"
-           "  --dump-atlas FILE      write the packed sprite atlas at 4x with names as a PNG, exit\n";
+           "  --dump-atlas FILE      write the packed sprite atlas at 4x with names as a PNG, exit\n"
+           "  --check-assets         list every sprite the game needs that has no art yet and every\n"
+           "                         sprite file error; exit status 1 when anything is missing\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -82,6 +84,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.windowHeight = static_cast<int>(h);
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--check-assets") {
+            out.checkAssets = true;
         } else if (a == "--dump-atlas") {
             if (!value(out.dumpAtlas)) return false;
         } else {

@@ -15,6 +15,7 @@ struct Options {
     long long frames = 0;       // --frames N (0: run until closed)
     std::string screenshot;     // --screenshot FILE
     std::string dumpAtlas;      // --dump-atlas FILE
+    bool checkAssets = false;   // --check-assets
     int windowWidth = 480;      // --window WxH
     int windowHeight = 852;
     std::string scene;          // --scene NAME
