@@ -39,9 +39,11 @@ bool Engine::Frame() {
     const double elapsed = backend_->Pump(input, fresh);
     Merge(events, fresh);
     if (fresh.quit) quit_ = true;
-    if (fresh.focusLost || fresh.paused) clock.SetPaused(true);
-    // Back in the same pump: the app has focus now.
-    if (fresh.focusGained || fresh.resumed) clock.SetPaused(false);
+    // Minimised: the clock stops. Losing focus does not stop it: the game sees the event in its
+    // next step and pauses itself (its pause pop-up), which it could not do with no step to run.
+    if (fresh.paused) clock.SetPaused(true);
+    // Back in the same pump: the app is shown again.
+    if (fresh.resumed) clock.SetPaused(false);
 
     const int earned = quit_ ? 0 : clock.Advance(elapsed);
     for (int i = 0; i < earned && !quit_ && (stepLimit_ == 0 || steps_ < stepLimit_); ++i) Step();

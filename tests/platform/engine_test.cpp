@@ -100,15 +100,21 @@ TEST(Engine, RunStopsAtTheStepLimitInsideAFrame) {
     EXPECT_EQ(engine.stepCount(), 6);
 }
 
-TEST(Engine, LosingFocusOrGoingToTheBackgroundPausesTheClock) {
+TEST(Engine, GoingToTheBackgroundPausesTheClockLosingFocusDoesNot) {
     struct Case {
         const char* name;
         bool AppEvents::*away;
         bool AppEvents::*back;
+        std::vector<long long> pumps;
+        std::vector<bool> sawAway, sawBack;
     };
     const Case cases[] = {
-        {"focus", &AppEvents::focusLost, &AppEvents::focusGained},
-        {"background", &AppEvents::paused, &AppEvents::resumed},
+        // The game is told at once and keeps stepping; it pauses itself.
+        {"focus", &AppEvents::focusLost, &AppEvents::focusGained, {0, 1, 2, 3},
+         {false, false, true, false}, {false, false, false, false}},
+        // No step while minimised; the first step back sees both events.
+        {"background", &AppEvents::paused, &AppEvents::resumed, {0, 1, 5, 6},
+         {false, false, true, false}, {false, false, true, false}},
     };
     for (const Case& c : cases) {
         auto backend = std::make_unique<HeadlessBackend>();
@@ -126,10 +132,9 @@ TEST(Engine, LosingFocusOrGoingToTheBackgroundPausesTheClock) {
             sawBack.push_back(e.events.*c.back);
         };
         engine.Run(4);
-        // No step while away; the first step back sees both events.
-        EXPECT_EQ(pumps, (std::vector<long long>{0, 1, 5, 6})) << c.name;
-        EXPECT_EQ(sawAway, (std::vector<bool>{false, false, true, false})) << c.name;
-        EXPECT_EQ(sawBack, (std::vector<bool>{false, false, true, false})) << c.name;
+        EXPECT_EQ(pumps, c.pumps) << c.name;
+        EXPECT_EQ(sawAway, c.sawAway) << c.name;
+        EXPECT_EQ(sawBack, c.sawBack) << c.name;
         EXPECT_FALSE(engine.clock.paused()) << c.name;
     }
 }

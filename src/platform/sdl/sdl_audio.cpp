@@ -1,0 +1,193 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/log.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr int kFirstChannels = 32;
+constexpr int kGrowBy = 16;
+
+int MixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+SdlAudioDevice::SdlAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure_ = SDL_GetError();
+        Log::Line("audio: no sound device (" + failure_ + "), playing silent");
+        return;
+    }
+    // A driver can start and still have no device to open (ALSA with no sound card does), so
+    // only a successful open counts.
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        failure_ = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Log::Line("audio: no sound device (" + failure_ + "), playing silent");
+        return;
+    }
+    int channels = 0;
+    Mix_QuerySpec(&frequency_, &format_, &channels);
+    outChannels_ = channels;
+    open_ = true;
+    allocated_ = Mix_AllocateChannels(kFirstChannels);
+    oneShotOwner_.assign(static_cast<size_t>(allocated_), -1);
+    // The mixer keeps its volumes across a close and reopen: start from full, as Audio does.
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+    Mix_Volume(-1, MIX_MAX_VOLUME);
+    Mix_ReserveChannels(0);
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [name, c] : chunks_) FreeChunk(c);
+    chunks_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::FreeChunk(Chunk& c) {
+    if (!c.chunk) return;
+    // A chunk may not be freed while a channel still reads it.
+    for (int ch = 0; ch < allocated_; ++ch) {
+        if (Mix_GetChunk(ch) == c.chunk && Mix_Playing(ch)) Mix_HaltChannel(ch);
+    }
+    Mix_FreeChunk(c.chunk);  // made by QuickLoad_RAW: frees the record, not our samples
+    c.chunk = nullptr;
+    c.data.clear();
+}
+
+void SdlAudioDevice::LoadClip(const AudioClip& clip) {
+    if (!open_) return;
+    auto it = chunks_.find(clip.name);
+    if (it != chunks_.end()) {
+        FreeChunk(it->second);
+        chunks_.erase(it);
+    }
+    if (clip.samples.empty() || clip.sampleRate <= 0) return;
+
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(outChannels_),
+                          frequency_) < 0) {
+        Log::Line("audio: cannot convert clip " + clip.name + " (" + SDL_GetError() + ")");
+        return;
+    }
+    Chunk c;
+    size_t bytes = clip.samples.size() * sizeof(float);
+    c.data.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(c.data.data(), clip.samples.data(), bytes);
+    cvt.len = static_cast<int>(bytes);
+    cvt.buf = c.data.data();
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        Log::Line("audio: cannot convert clip " + clip.name + " (" + SDL_GetError() + ")");
+        return;
+    }
+    c.data.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    if (!c.chunk) return;
+    chunks_.emplace(clip.name, std::move(c));
+}
+
+Mix_Chunk* SdlAudioDevice::ChunkFor(const AudioClip& clip) {
+    auto it = chunks_.find(clip.name);
+    if (it == chunks_.end()) {
+        LoadClip(clip);
+        it = chunks_.find(clip.name);
+        if (it == chunks_.end()) return nullptr;
+    }
+    return it->second.chunk;
+}
+
+void SdlAudioDevice::Grow() {
+    allocated_ = Mix_AllocateChannels(allocated_ + kGrowBy);
+    oneShotOwner_.resize(static_cast<size_t>(allocated_), -1);
+}
+
+int SdlAudioDevice::DedicatedChannel(int source) {
+    auto it = sourceChannel_.find(source);
+    if (it != sourceChannel_.end()) return it->second;
+    int ch = reserved_++;
+    if (reserved_ + kGrowBy / 2 > allocated_) Grow();
+    // One-shots never start on a reserved channel; one still running on the new one ends here.
+    Mix_ReserveChannels(reserved_);
+    if (Mix_Playing(ch)) Mix_HaltChannel(ch);
+    oneShotOwner_[static_cast<size_t>(ch)] = -1;
+    sourceChannel_[source] = ch;
+    return ch;
+}
+
+int SdlAudioDevice::FreeChannel() {
+    // Only this thread starts channels, so a channel found idle stays idle until we use it; that
+    // lets the volume be set before the sound starts.
+    for (int round = 0; round < 2; ++round) {
+        for (int ch = reserved_; ch < allocated_; ++ch) {
+            if (!Mix_Playing(ch)) return ch;
+        }
+        Grow();
+    }
+    return -1;
+}
+
+void SdlAudioDevice::PlayOneShot(int source, const AudioClip& clip, float volume) {
+    if (!open_) return;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return;
+    int ch = FreeChannel();
+    if (ch < 0) return;
+    Mix_Volume(ch, MixerVolume(volume));
+    if (Mix_PlayChannel(ch, chunk, 0) >= 0) oneShotOwner_[static_cast<size_t>(ch)] = source;
+}
+
+void SdlAudioDevice::Play(int source, const AudioClip& clip, float volume, float /*pitch*/, bool loop) {
+    if (!open_) return;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    int ch = DedicatedChannel(source);
+    Mix_HaltChannel(ch);
+    if (!chunk) return;
+    Mix_Volume(ch, MixerVolume(volume));
+    Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
+}
+
+void SdlAudioDevice::SetVolume(int source, float volume) {
+    if (!open_) return;
+    auto it = sourceChannel_.find(source);
+    if (it != sourceChannel_.end()) Mix_Volume(it->second, MixerVolume(volume));
+}
+
+void SdlAudioDevice::Stop(int source) {
+    if (!open_) return;
+    auto it = sourceChannel_.find(source);
+    if (it != sourceChannel_.end()) Mix_HaltChannel(it->second);
+    // Stopping a source also ends the one-shots it started.
+    for (int ch = reserved_; ch < allocated_; ++ch) {
+        if (oneShotOwner_[static_cast<size_t>(ch)] == source) {
+            if (Mix_Playing(ch)) Mix_HaltChannel(ch);
+            oneShotOwner_[static_cast<size_t>(ch)] = -1;
+        }
+    }
+}
+
+bool SdlAudioDevice::IsPlaying(int source) const {
+    if (!open_) return false;
+    auto it = sourceChannel_.find(source);
+    return it != sourceChannel_.end() && Mix_Playing(it->second) != 0;
+}
+
+void SdlAudioDevice::SetListenerVolume(float volume) {
+    if (!open_) return;
+    Mix_MasterVolume(MixerVolume(volume));
+}
+
+int SdlAudioDevice::PlayingChannels() const {
+    if (!open_) return 0;
+    return Mix_Playing(-1);
+}
+
+}  // namespace platform::sdl

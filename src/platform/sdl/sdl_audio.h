@@ -1,0 +1,63 @@
+#pragma once
+// The audio device on SDL2_mixer: every clip becomes a mixer chunk converted to the device's
+// format once, when it is loaded; a source that plays a clip (looping or not) owns one mixer
+// channel, and one-shots take any free channel so they overlap. No sound card is not an error:
+// the device stays silent and says so in one log line.
+//
+// Pitch is not applied: the game always plays at pitch 1, so a clip is played as it is.
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace platform::sdl {
+
+class SdlAudioDevice : public AudioDevice {
+public:
+    // Starts SDL's audio and opens the default output device.
+    SdlAudioDevice();
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    bool open() const override { return open_; }
+    void LoadClip(const AudioClip& clip) override;
+    void PlayOneShot(int source, const AudioClip& clip, float volume) override;
+    void Play(int source, const AudioClip& clip, float volume, float pitch, bool loop) override;
+    void SetVolume(int source, float volume) override;
+    void Stop(int source) override;
+    bool IsPlaying(int source) const override;
+    void SetListenerVolume(float volume) override;
+
+    // The mixer channels now in use (the ones playing anything).
+    int PlayingChannels() const;
+    // Why the device is silent, when it is.
+    const std::string& failure() const { return failure_; }
+
+private:
+    struct Chunk {
+        std::vector<uint8_t> data;  // the converted samples; the mixer chunk points into it
+        Mix_Chunk* chunk = nullptr;
+    };
+    Mix_Chunk* ChunkFor(const AudioClip& clip);
+    void FreeChunk(Chunk& c);
+    int DedicatedChannel(int source);
+    int FreeChannel();
+    void Grow();
+
+    bool open_ = false;
+    std::string failure_;
+    int frequency_ = 0, outChannels_ = 0;
+    Uint16 format_ = 0;
+    int allocated_ = 0;  // mixer channels
+    int reserved_ = 0;   // channels 0 .. reserved_-1 belong to sources, one each
+    std::unordered_map<std::string, Chunk> chunks_;
+    std::unordered_map<int, int> sourceChannel_;
+    std::vector<int> oneShotOwner_;  // by channel: the source whose one-shot it last played, or -1
+};
+
+}  // namespace platform::sdl
