@@ -201,16 +201,16 @@ TEST_F(SdlInput, MouseTouchesAndText) {
 
 TEST_F(SdlInput, FocusAndMinimiseDriveTheLifecycleAndTheClock) {
     Frame({KeyEvent(true, SDL_SCANCODE_RIGHT)});
-    // Focus lost: the game's clock stops and everything held is let go.
-    EXPECT_EQ(Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}), nullptr);
-    EXPECT_TRUE(engine_->events.focusLost);
-    EXPECT_FALSE(engine_->input.GetKey(Key::Right));
-    EXPECT_EQ(Frame(), nullptr);
-    const Seen* s = Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    // Focus lost: the step sees it at once (the game pauses itself) and everything held is let go.
+    const Seen* s = Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->events.focusLost);
-    EXPECT_TRUE(s->events.focusGained);
+    EXPECT_FALSE(s->input.GetKey(Key::Right));
     EXPECT_TRUE(s->input.GetKeyUp(Key::Right));
+    s = Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->events.focusLost);
+    EXPECT_TRUE(s->events.focusGained);
 
     // Minimised: no steps and no drawing until the window is restored.
     const long long drawn = backend_->framesPresented();
