@@ -11,6 +11,8 @@
 #include "platform/log.h"
 #include "platform/xml.h"
 
+#include "../support/temp_dir.h"
+
 namespace platform {
 namespace {
 
@@ -19,22 +21,8 @@ namespace fs = std::filesystem;
 const std::string kFixtureRoot = std::string(TILECRYPT_FIXTURES) + "/assets";
 
 // A fresh folder per test, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / ("tilecrypt-assets-" + std::string(6, 'X')))
-                               .string();  // mkdtemp fills in the Xs
-        if (mkdtemp(tmpl.data())) path_ = fs::canonical(tmpl).string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& leaf) const { return path_ + "/" + leaf; }
-
-  private:
-    std::string path_;
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("tilecrypt-assets") {}
 };
 
 void WriteText(const std::string& file, const std::string& text) {

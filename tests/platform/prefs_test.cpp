@@ -16,28 +16,16 @@
 #include "platform/log.h"
 #include "platform/paths.h"
 
+#include "../support/temp_dir.h"
+
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / ("tilecrypt-prefs-" + std::string(6, 'X')))
-                               .string();  // mkdtemp fills in the Xs
-        if (mkdtemp(tmpl.data())) path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& leaf) const { return path_ + "/" + leaf; }
-
-  private:
-    std::string path_;
+struct TempDir : testsupport::TempDir {
+    TempDir() : testsupport::TempDir("tilecrypt-prefs") {}
 };
 
 std::string ReadBytes(const std::string& file) {
