@@ -19,23 +19,131 @@ Map::Map(int32_t width_, int32_t height_)
         gc->player = nullptr;
     }
     DepthSorter::ResetList();
+    ReserveBoard();
+}
+
+void Map::ReserveBoard() {
+    if (width <= 0 || height <= 0 || int64_t(width) * height > (int64_t(1) << 16)) return;
+    tiles.Reserve(Oblong(0, 0, width, height));
+}
+
+Map::Map(const platform::TextAsset* level, bool procedural_, const platform::Assets* assets,
+         LevelReport* report)
+    : layers{{"background", {}}, {"tile", {}}, {"entity", {}}, {"levelControl", {}}},
+      tiles(layers.at("tile")),
+      report_(report) {
+    Begin(procedural_);
+    if (procedural_) {
+        BuildEndless();
+    } else {
+        LoadLevel(level, assets);
+    }
+    dangerMap.clear();
+    if (seams.setDanger) {
+        // By index: a danger mark never changes the list, but a stale end iterator would be
+        // the first thing to break if it ever did.
+        for (size_t i = 0; i < enemyActors.size(); ++i) seams.setDanger(*enemyActors[i]);
+    }
+    walkDist.clear();
+    report_ = nullptr;
 }
 
 Map::~Map() {
     if (Tile::map == this) Tile::map = nullptr;
 }
 
+void Map::Begin(bool procedural_) {
+    DepthSorter::lighting = procedural_;
+    procedural = procedural_;
+    if (procedural_) awakeRect = std::make_unique<Oblong>(-AWAKE_RADIUS, -AWAKE_RADIUS, 9, 9);
+    Tile::map = this;
+    if (GameController* gc = Tile::gc) gc->player = nullptr;
+    DepthSorter::ResetList();
+    roomCount = 0;
+}
+
+void Map::ResetClassState() {
+    firstPlay = true;
+    playerStart = {};
+    camStart = {};
+    startDir = Tile::DOWN;
+    loadCheckpoint = false;
+    name.clear();
+    collected.clear();
+    procedural = false;
+}
+
+void Map::GetCollected() {
+    collected.clear();
+}
+
+void Map::BuildEndless() {
+    GetCollected();
+    name = "Endless";
+    SetBackground(int32_t(Back::DUNGEON), /*level=*/false);
+    width = 1;
+    height = 1;
+    pixelHeight = SCALE;
+    if (GameController* gc = Tile::gc) {
+        gc->width = width;
+        gc->height = height;
+    }
+    if (seams.createFirstRoom) seams.createFirstRoom(*this);
+    Tile* made = Tile::CreateTile ? Tile::CreateTile("Player", 0, 0, "entity") : nullptr;
+    GameController* gc = Tile::gc;
+    const Tile* player = gc && gc->player ? gc->player : made;
+    if (player) camStart = player->ToCam();
+}
+
+void Map::SetBackground(int32_t back, bool level) {
+    background = Back(back);
+    GameController* gc = Tile::gc;
+    if (gc) gc->stage.camera.background = backCol[size_t(back)];
+    Lib* lib = Lib::inst;
+    if (!lib) return;
+    const size_t i = size_t(back);
+    if (i < lib->entityShadows.size()) lib->shadow = lib->entityShadows[i];
+    if (!level) return;
+    if (i < lib->airShadows.size()) lib->airShadow = lib->airShadows[i];
+    if (!gc || i >= lib->overlays.size()) return;
+    const platform::Sprite* sprite = lib->overlays[i];
+    overlay = gc->CreateSpriteObj(sprite, {0, 0, 1}, "overlay", "overlay", gc->overlayAnchor, false);
+    // Stretched over the camera's whole view, so the tint covers the screen wherever it looks.
+    if (overlay && overlay->node && sprite && sprite->w > 0 && sprite->h > 0) {
+        overlay->node->localScale = {2 * gc->camHalfWidth / float(sprite->w),
+                                     2 * gc->camHalfHeight / float(sprite->h), 0};
+    }
+}
+
 Tile* Map::TileAt(Pos p) const {
-    auto it = tiles.find(p);
-    return it == tiles.end() ? nullptr : it->second;
+    Tile* const* t = tiles.Get(p);
+    return t ? *t : nullptr;
 }
 
 void Map::RemoveTile(Tile* t, bool replaceWithBlank) {
     if (!t) return;
-    tiles.erase(t->pos);
-    if (replaceWithBlank) {
-        if (Tile* blank = Tile::CreateTile("-", t->pos.x, t->pos.y, "tile")) tiles[t->pos] = blank;
+    const Pos p = t->pos;
+    tiles.erase(p);
+    if (replaceWithBlank && Tile::CreateTile) {
+        if (Tile* blank = Tile::CreateTile("-", p.x, p.y, "tile")) tiles[p] = blank;
     }
+}
+
+Tile* Map::GetEntity(Pos p) const {
+    // An entry holding no tile counts as no entry, here and in every occupancy rule.
+    if (Tile* const* o = occupied.Get(p); o && *o) return *o;
+    if (Tile* const* r = reserved.Get(p); r && *r && (*r)->pos == p) return *r;
+    return nullptr;
+}
+
+bool Map::Hidden(Pos p) const {
+    if (Tile* const* o = occupied.Get(p); o && *o) return true;
+    const Tile* floor = TileAt(p);
+    return floor && floor->HasProp(Tile::Prop::WALL);
+}
+
+platform::Vec3 Map::ScreenVec(platform::Vec3 v) const {
+    return {v.x, pixelHeight - v.y, v.z};
 }
 
 Anim* Map::AddAnim(platform::SpriteRenderer* renderer, DepthSorter* depthSorter, const SceneSet* scenes,
@@ -53,13 +161,13 @@ Anim* Map::AddAnim(platform::SpriteRenderer* renderer, DepthSorter* depthSorter,
     return a;
 }
 
-Anim* Map::TempAnim(platform::Vec3 v, std::string_view name, const SceneSet* scenes,
+Anim* Map::TempAnim(platform::Vec3 v, std::string_view name_, const SceneSet* scenes,
                     std::optional<std::string_view> sceneSet, int32_t delayScene, bool depthSorted,
                     float zPos, std::string_view layer) {
     GameController* gc = Tile::gc;
     if (!gc) return nullptr;
     platform::SpriteRenderer* r =
-        gc->CreateSpriteObj(Lib::inst ? Lib::inst->blank : nullptr, v, layer, name, nullptr, depthSorted);
+        gc->CreateSpriteObj(Lib::inst ? Lib::inst->blank : nullptr, v, layer, name_, nullptr, depthSorted);
     DepthSorter* ds = nullptr;
     if (depthSorted) {
         ds = DepthSorter::last;
@@ -67,6 +175,21 @@ Anim* Map::TempAnim(platform::Vec3 v, std::string_view name, const SceneSet* sce
         ds->y = v.y - zPos;
     }
     return AddAnim(r, ds, scenes, sceneSet, true, delayScene);
+}
+
+void Map::Purchase() {
+    // Last to first, reading the list again at every step: a listener may take itself (or
+    // others) off the list while it runs.
+    size_t i = purchaseListeners.size();
+    while (i > 0) {
+        --i;
+        if (i >= purchaseListeners.size()) {
+            i = purchaseListeners.size();
+            continue;
+        }
+        const PurchaseListener call = purchaseListeners[i];
+        call();
+    }
 }
 
 }  // namespace tc

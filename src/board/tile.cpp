@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "board/id_tables.h"
 #include "board/map.h"
 #include "board/prefix.h"
 #include "engine/game_controller.h"
@@ -17,14 +18,6 @@
 namespace tc {
 
 namespace {
-
-// Kinds that are never seen: markers, placeholders and hidden switches.
-bool HasNoSprite(std::string_view id) {
-    for (std::string_view s :
-         {"-", "KillSwitch", "AreaSwitch", "Surprise", "PauseSpawn", "Explosion", "BombSource"})
-        if (id == s) return true;
-    return false;
-}
 
 float Cell(int32_t n) {
     return static_cast<float>(n);
@@ -48,6 +41,31 @@ Tile::Tile(std::string_view name_, int32_t x, int32_t y, std::optional<std::stri
     id = PrefixAndNumber(name, idN);
     if (layerKey_) layerKey = std::string(*layerKey_);
     prop = Prop::NONE;
+    SetWallAndFloorProps();
+}
+
+void Tile::SetWallAndFloorProps() {
+    if (IsLevelWallId(id) || IsProcWallId(id)) {
+        prop = IsLevelWallId(id) ? Prop::WALL : Prop::WALL | Prop::PROC;
+        if (auto it = expanded.find(idN); it != expanded.end()) Expand(it->second);
+    } else if (IsLevelFloorId(id)) {
+        prop |= Prop::WALKABLE;
+    } else if (IsProcFloorId(id)) {
+        prop |= Prop::WALKABLE | Prop::PROC;
+    }
+}
+
+void Tile::Expand(int32_t count) {
+    if (!map) return;
+    // The wide sprite is drawn from this cell; the cells it covers are blank walls of the same
+    // variant, so they block and cast shadows like the wall itself.
+    for (int32_t k = 1; k <= count; ++k) {
+        Tile* t = map->Make<Tile>("", pos.x + k, pos.y, "tile");
+        t->id = id;
+        t->idN = idN;
+        t->prop = prop;
+        map->tiles[t->pos] = t;
+    }
 }
 
 void Tile::FinishConstruction(Map& owner) {
@@ -63,16 +81,7 @@ int32_t Tile::BoardHeight() {
     return gc ? gc->height : 0;
 }
 
-// --- looks ---
-
-void Tile::GetSprite() {
-    if (HasNoSprite(id)) return;
-    zPos = 0;
-    const Lib* lib = Lib::inst;
-    const platform::Sprite* sprite = nullptr;
-    if (lib) sprite = (id.empty() || id == "SecretSwitch") ? lib->blank : lib->texTest;
-    PutMainSprite(sprite);
-}
+// --- looks (the looks table and the dressing are in dressing.cpp) ---
 
 void Tile::PutMainSprite(const platform::Sprite* sprite) {
     const std::string base = id + std::to_string(itemNum);

@@ -32,6 +32,11 @@ class Map;
 class SpawnGfx;
 class Switch;
 
+class Tile;
+
+// The tile catalogue (board/catalogue.h): every name made during play goes through it.
+Tile* CreateTile(std::string_view name, int32_t x, int32_t y, std::optional<std::string_view> layerKey);
+
 class Tile : public TileDirs {
   public:
     // Property flags that the rules of movement, attack, walk distance and generation test.
@@ -101,14 +106,14 @@ class Tile : public TileDirs {
     // The rounded map-pixel position SetPos used last, for its caller.
     static inline platform::Vec3 objPos{};
 
-    // Turns a name and a cell into a tile of the right kind (the tile catalogue installs its
-    // own); null when the name only marks something. Wiring, not run state: a process reset
-    // leaves it as it is. Until the catalogue is installed every name makes a plain tile.
+    // Turns a name and a cell into a tile of the right kind: the tile catalogue; null when the
+    // name only marks or changes something. Wiring, not run state: a process reset leaves it as
+    // it is. A tool may swap in MakePlainTile, which makes every name a plain tile.
     using Factory = Tile* (*)(std::string_view name, int32_t x, int32_t y,
                               std::optional<std::string_view> layerKey);
     static Tile* MakePlainTile(std::string_view name, int32_t x, int32_t y,
                                std::optional<std::string_view> layerKey);
-    static inline Factory CreateTile = &MakePlainTile;
+    static inline Factory CreateTile = &tc::CreateTile;
 
     using Sprites = std::vector<const platform::Sprite*>;
     // Cells of a generated room and their plan letters.
@@ -128,8 +133,9 @@ class Tile : public TileDirs {
     // --- the operations every kind may override, with the base behaviour ---
     // A kind overriding one ToPoint form brings the others back with `using Tile::ToPoint;`.
 
-    // Chooses the kind's sprite and depth offset and makes or re-skins the main sprite. The base
-    // gives every visible kind the library's test sprite; kinds without a sprite get none.
+    // Chooses the kind's sprite, depth offset, animation and shadow from the looks table and
+    // makes or re-skins the main sprite. Kinds without a sprite get none; ids the table does not
+    // know show the library's test sprite.
     virtual void GetSprite();
     // A soft shadow under the tile, hidden where there is no floor of its own to fall on.
     virtual void GetShadow();
@@ -174,6 +180,38 @@ class Tile : public TileDirs {
     bool Killed() const { return killed; }
 
     static std::string PrefixAndNumber(std::string_view name, int32_t& idN);
+
+    // --- dressing of walls and floors ---
+
+    // Gives a floor tile the soft shadow its walls cast: from the walls up-left, above and to
+    // the left. With fadeDelay > 0 the shadow fades in after that many frames.
+    void GetWallShadow(int32_t fadeDelay);
+    // After this tile changed, refreshes the wall shadows of the floors right, down-right and
+    // below it.
+    void CheckWallShadows();
+    // Turns the tile into the wall `name` and re-skins it, keeping its sprite object.
+    void SetAsWall(std::string_view name);
+    // Overlays laid over a floor tile, each an extra sprite named after the overlay.
+    void SetFog();
+    // Clears fog the player or a friend stepped on; nothing when there is none.
+    void RemoveFog();
+    void SetOil(int32_t n);
+    // Stealth cover; a wall under it opens into a passage. newSprite, when given, replaces the
+    // tile's own sprite.
+    void SetStealth(const platform::Sprite* newSprite);
+    void SetPuddle();
+    // A wall object: the cell becomes a plain wall (number 0) under the object's sprite.
+    void SetWallObject(int32_t n);
+    // Takes the first extra sprite whose object name begins with name off the tile: with
+    // depthSorter it goes back to the pool, with anim its animation stops.
+    void RemoveExtraGfx(std::string_view name, bool depthSorter, bool anim);
+    // Gives the two floor-layer tiles beside cell p, across direction d, the sprite s: left and
+    // right of it for UP and DOWN, above and below for RIGHT and LEFT.
+    static void FlankPassage(Pos p, Dir d, const platform::Sprite* s);
+
+    // Whether the looks table has a row for the id, and every id it has a row for.
+    static bool HasLooks(std::string_view id);
+    static std::vector<std::string> LookIds();
 
     // Puts a sprite on a cell: at the cell's anchor plus the name's special offset, with the
     // rotation, mirrored when flippedX (the offset mirrored with it).
@@ -239,12 +277,18 @@ class Tile : public TileDirs {
     static int32_t BoardHeight();
 
   private:
+    // Wall and floor ids get their flags; wide walls cover the cells to their right.
+    void SetWallAndFloorProps();
+    // Makes count wall cells to the right that behave as this wall and show nothing.
+    void Expand(int32_t count);
+
     friend class Map;
     // The construction steps that need the whole object: looks, placement, allTiles, OnMade.
     void FinishConstruction(Map& owner);
 
     bool killed = false;
-    bool named_ = false;  // made from a name, not the empty record
+    bool named_ = false;     // made from a name, not the empty record
+    bool wallAnim_ = false;  // `anim` is the one GetSprite made for an animated wall
     std::string killedSpriteName_;
 };
 

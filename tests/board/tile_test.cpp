@@ -97,10 +97,11 @@ TEST_F(TileTest, NameSplitsIntoKindAndNumber) {
 }
 
 TEST_F(TileTest, ConstructionSplitsTheNameAndRegisters) {
-    Tile* wall = MakeTile("Wall12", 3, 4);
-    EXPECT_EQ(wall->name, "Wall12");
+    // Wall 7 covers one cell (wide walls add blank wall tiles beside them).
+    Tile* wall = MakeTile("Wall7", 3, 4);
+    EXPECT_EQ(wall->name, "Wall7");
     EXPECT_EQ(wall->id, "Wall");
-    EXPECT_EQ(wall->idN, 12);
+    EXPECT_EQ(wall->idN, 7);
     EXPECT_EQ(wall->pos, Pos(3, 4));
     EXPECT_EQ(wall->initPos, Pos(3, 4));
     EXPECT_EQ(*wall->layerKey, "tile");
@@ -118,7 +119,7 @@ TEST_F(TileTest, ConstructionSplitsTheNameAndRegisters) {
 }
 
 TEST_F(TileTest, VisibleKindsGetADepthSortedSpriteOnTheirCell) {
-    Tile* wall = MakeTile("Wall12", 3, 4);
+    Tile* wall = MakeTile("Wall7", 3, 4);
     ASSERT_NE(wall->spriteObj, nullptr);
     EXPECT_EQ(wall->spriteObj->name(), "Wall" + std::to_string(wall->itemNum) + "-sc0");
     EXPECT_EQ(wall->spriteRender->sprite, &test);

@@ -1,0 +1,93 @@
+#include "board/check_level.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "board/catalogue.h"
+#include "board/map.h"
+#include "engine/game_controller.h"
+#include "engine/process_state.h"
+#include "platform/log.h"
+
+namespace tc {
+namespace {
+
+class CheckLevelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetProcessState();
+        Map::ResetClassState();
+        platform::Log::SetEcho(false);
+    }
+    void TearDown() override {
+        ResetProcessState();
+        Map::ResetClassState();
+    }
+
+    static std::string Fixture(const char* name) {
+        return std::string(TILECRYPT_FIXTURES) + "/levels/" + name;
+    }
+    int Check(const std::string& file) {
+        std::ostringstream out;
+        const int rc = CheckLevel(file, out);
+        text = out.str();
+        return rc;
+    }
+    void ExpectHas(const std::string& piece) { EXPECT_NE(text.find(piece), std::string::npos) << text; }
+
+    std::string text;
+};
+
+TEST_F(CheckLevelTest, PrintsEachLayerWithALegendAndNoProblem) {
+    EXPECT_EQ(Check(Fixture("wired.xml")), 0);
+    ExpectHas("name: wired, 6 x 4, background 2, lockX true, lockY false\n");
+    ExpectHas("layer \"tile\":\n  WWWWWW\n  WFFFFW\n  WFFFFW\n  WWWWW.\n");
+    ExpectHas("layer \"entity\":\n  ......\n  .S..D.\n  .HskD.\n  ......\n");
+    ExpectHas("layer \"area\":\n  ......\n  ..AA..\n  ...A..\n  ......\n");
+    ExpectHas(
+        "legend:\n  . nothing\n  W Wall\n  F Floor\n  S Snake\n  D Door\n  H HardSwitch\n  s SoftSwitch\n"
+        "  k Skeleton\n  A AreaSwitch\n");
+    ExpectHas("problems: 0\n");
+
+    // Plain kinds and switches are built; the line names exactly the kinds still made as plain
+    // tiles for want of their class.
+    std::string notBuilt;
+    for (const char* kind :
+         {"AreaSwitch", "Door", "Floor", "HardSwitch", "Skeleton", "Snake", "SoftSwitch", "Wall"})
+        if (!KindBuilt(kind)) notBuilt += std::string(" ") + kind;
+    EXPECT_EQ(notBuilt.find("Wall"), std::string::npos);
+    EXPECT_EQ(notBuilt.find("Switch "), std::string::npos);
+    ExpectHas("kinds not built yet:" + (notBuilt.empty() ? std::string(" none") : notBuilt) + "\n");
+
+    // The check leaves no board behind.
+    EXPECT_EQ(GameController::inst, nullptr);
+    EXPECT_EQ(Tile::map, nullptr);
+}
+
+TEST_F(CheckLevelTest, ReportsEveryProblemAndFails) {
+    const std::string file = Fixture("broken_runs.xml");
+    EXPECT_EQ(Check(file), 1);
+    ExpectHas("layer \"tile\":\n  WWW\n  ?F.\n");
+    ExpectHas("  ? unknown: Flor\n");
+    ExpectHas("problems: 2\n  " + file +
+              ": layer \"tile\", run 2 \"Floor:99999999999\": the count does not fit 32 bits; skipped\n  " +
+              file + ": layer \"tile\", run 3: unknown id \"Flor\" at (0,1); its cells are left empty\n");
+}
+
+TEST_F(CheckLevelTest, FilesThatAreNoLevel) {
+    const std::string notXml = Fixture("not_xml.xml");
+    EXPECT_EQ(Check(notXml), 1);
+    ExpectHas("problems: 1\n  " + notXml + ":");
+    ExpectHas("; the board is empty\n");
+    EXPECT_EQ(text.find("layer "), std::string::npos);
+
+    const std::string missing = Fixture("no_such_level.xml");
+    EXPECT_EQ(Check(missing), 1);
+    ExpectHas("problems: 1\n  " + missing + ": cannot be opened\n");
+}
+
+}  // namespace
+}  // namespace tc
