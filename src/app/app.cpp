@@ -23,7 +23,7 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     }
 
     // Tools that only read assets need no saved progress.
-    bool needsData = options.dumpAtlas.empty() && !options.checkAssets;
+    bool needsData = options.dumpAtlas.empty() && !options.checkAssets && options.checkLevel.empty();
     platform::DirResult data = needsData ? platform::DataDir(options.dataDir) : platform::DirResult{};
 
     if (!data.error.empty()) {

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "board/check_level.h"
 #include "gfx/asset_check.h"
 #include "platform/atlas_dump.h"
 #include "platform/engine.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
             return Fail("could not write " + options.dumpAtlas);
         return 0;
     }
+
+    if (!options.checkLevel.empty()) return tc::CheckLevel(options.checkLevel, std::cout);
 
     if (options.checkAssets) {
         for (const platform::SpriteError& e : app->spriteErrors)

@@ -26,12 +26,21 @@ std::string UsageText() {
            "  --seed N               seed the random generator with N (0: from the clock)\n"
            "  --frames N             run N frames, then exit\n"
            "  --scene NAME           start in the named scene\n"
+           "  --level NAME|FILE      play a level: a name under Levels/ (\"test\", \"pack1/...\")\n"
+           "                         or a level file\n"
+           "  --moves STRING         play one move per turn: U, R, D or L is pressed when the game\n"
+           "                         waits for input and released when it waits again; \".\" lets\n"
+           "                         one waiting frame pass. The run ends when the moves are done\n"
+           "                         and the game waits again (or after --frames N)\n"
+           "  --dump FILE|-          at the end of the run write the board as JSON (\"-\": stdout)\n"
            "  --window WxH           window size in pixels (default 480x852)\n"
            "  --screenshot FILE      with --frames N: write what the window shows after N frames\n"
            "                         as a PNG, then exit\n"
            "  --dump-atlas FILE      write the packed sprite atlas at 4x with names as a PNG, exit\n"
            "  --check-assets         list every sprite the game needs that has no art yet and every\n"
-           "                         sprite file error; exit status 1 when anything is missing\n";
+           "                         sprite file error; exit status 1 when anything is missing\n"
+           "  --check-level FILE     load a level file with no window, print its board, every\n"
+           "                         problem and the kinds not built yet; status 1 on a problem\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -82,8 +91,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
             out.windowWidth = static_cast<int>(w);
             out.windowHeight = static_cast<int>(h);
+        } else if (a == "--level") {
+            if (!value(out.level)) return false;
+        } else if (a == "--moves") {
+            if (!value(out.moves)) return false;
+            const size_t bad = out.moves.find_first_not_of("URDL.");
+            if (bad != std::string::npos) {
+                error = "--moves takes only U, R, D, L and '.', not '" + out.moves.substr(bad, 1) + "'";
+                return false;
+            }
+        } else if (a == "--dump") {
+            if (!value(out.dump)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--check-level") {
+            if (!value(out.checkLevel)) return false;
         } else if (a == "--check-assets") {
             out.checkAssets = true;
         } else if (a == "--dump-atlas") {
@@ -95,6 +117,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!out.screenshot.empty() && out.headless) {
         error = "--screenshot needs the window; it cannot be used with --headless";
+        return false;
+    }
+    if (!out.scene.empty() && out.scene != "Game" && (!out.level.empty() || !out.moves.empty() || !out.dump.empty())) {
+        error = "--level, --moves and --dump play the game; they cannot be used with --scene " + out.scene;
         return false;
     }
     if (!out.screenshot.empty() && out.frames == 0) {

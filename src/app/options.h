@@ -16,9 +16,13 @@ struct Options {
     std::string screenshot;     // --screenshot FILE
     std::string dumpAtlas;      // --dump-atlas FILE
     bool checkAssets = false;   // --check-assets
+    std::string checkLevel;     // --check-level FILE
     int windowWidth = 480;      // --window WxH
     int windowHeight = 852;
     std::string scene;          // --scene NAME
+    std::string level;          // --level NAME|FILE: a level under Levels/ or a level file
+    std::string moves;          // --moves STRING: U, R, D, L, and "." for one idle frame
+    std::string dump;           // --dump FILE|-: the board as JSON at the end of the run
 };
 
 // Parses argv into options; on a bad command line returns false and sets error to one line.

@@ -207,6 +207,12 @@ void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* as
     };
     readSide("w", width);
     readSide("h", height);
+    // Every cell of a layer can hold a tile, so the area bounds what a file can make us allocate.
+    if (int64_t(width) * int64_t(height) > MAX_CELLS) {
+        Problem("\"level\" board " + std::to_string(width) + " x " + std::to_string(height) + " has more than " +
+                std::to_string(MAX_CELLS) + " cells; the board is empty");
+        width = height = 0;
+    }
     if (width == 0 || height == 0) width = height = 0;
     ReserveBoard();
     pixelHeight = float(height) * SCALE;

@@ -456,6 +456,8 @@ class Map {
     static constexpr int32_t AWAKE_OUTER_RADIUS = 5;
     // The largest side of a level board, in cells.
     static constexpr int32_t MAX_SIDE = 4096;
+    // The largest level board, in cells (a 512 x 512 board; the tutorial levels are far smaller).
+    static constexpr int64_t MAX_CELLS = 512 * 512;
 
     // The camera background of each background kind.
     static constexpr std::array<platform::Color, 6> backCol{{

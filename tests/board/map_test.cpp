@@ -361,6 +361,9 @@ TEST_F(MapTest, BrokenLevelFilesNeverCrash) {
          "\"w\" is -3, not 0 to 4096; the board is empty", 0, 0, 0},
         {R"(<level background="0" w="5000" h="5000" lockX="0" lockY="0"><tile>Floor:2147483647</tile></level>)",
          "\"w\" is 5000, not 0 to 4096", 0, 0, 0},
+        // Each side is allowed, the area is not: a file must not make us build millions of tiles.
+        {R"(<level background="0" w="4096" h="4096" lockX="0" lockY="0"><tile>Floor:16777216</tile></level>)",
+         "board 4096 x 4096 has more than 262144 cells; the board is empty", 0, 0, 0},
         {R"(<level background="0" w="99999999999" h="2" lockX="0" lockY="0"/>)", "\"w\" does not fit 32 bits",
          0, 0, 0},
         {R"(<level background="0" w="2" lockX="0" lockY="0"><tile>Floor:2</tile></level>)",
