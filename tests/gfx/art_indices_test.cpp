@@ -1,0 +1,184 @@
+// The shipped art of the board's walls, floors, overlays and furniture, read the way the game
+// reads it: every list has the elements whose indices the game takes, once-played scenes can
+// finish, wide walls cover the cells they expand into, animated walls start on the picture
+// their static tile shows, and the checkerboard floors alternate two different squares.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/id_tables.h"
+#include "platform/atlas.h"
+#include "platform/atlas_builder.h"
+
+namespace {
+
+using platform::Atlas;
+using platform::Sprite;
+using platform::SpriteSheet;
+
+class BoardArt : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::vector<platform::SpriteError> errors;
+        atlas_ = new Atlas(platform::BuildAtlas(
+            platform::ReadSpriteFolder(TILECRYPT_SOURCE_ASSETS "/sprites", errors), errors));
+    }
+    static void TearDownTestSuite() {
+        delete atlas_;
+        atlas_ = nullptr;
+    }
+    static const SpriteSheet* Sheet(const std::string& name) { return atlas_->Find(name); }
+
+    static Atlas* atlas_;
+};
+
+Atlas* BoardArt::atlas_ = nullptr;
+
+// Identical images share one rectangle of the atlas.
+bool SamePicture(const Sprite* a, const Sprite* b) {
+    return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
+}
+
+struct MinFrames {
+    const char* name;
+    size_t min;
+};
+
+// A looping list needs one frame; a list played once (alone or before a segue) needs two, or
+// its scene never ends. Fixed indices: Wall n shows walls[n - 1] (up to 72); Floor n shows
+// floors[n - 1] (up to 77); a wall shadow is piece 0 to 5 of its background's set; the actor
+// shadows and the veil are read by background 0 to 5; Oil 6 is the highest oil; pots 1 and 2;
+// switches 0 up, 1 down; WallBorder 1, 3, 4 and the passage side read procBorder[0..3]; the
+// shop floor is FloorShop1 to 7; the endless rooms draw walls 1 to 9 and floors 1 to 7.
+// clang-format off
+const MinFrames kMinFrames[] = {
+    {"walls", 72}, {"floors", 77}, {"objects", 1},
+    {"dungeonShadows", 6}, {"overgrownShadows", 6}, {"castleShadows", 6},
+    {"fireShadows", 6}, {"hauntedShadows", 6}, {"sewerShadows", 6},
+    {"entityShadows", 6}, {"airShadows", 6}, {"overlays", 6},
+    {"shadow", 1}, {"airShadow", 1},
+    {"oil", 6}, {"oilShine", 1}, {"stealth", 1}, {"stealthBling", 1}, {"puddle", 1},
+    {"blank", 1}, {"blankWhite", 1}, {"tint", 1}, {"texTest", 1},
+    {"procFloor", 1}, {"procBorder", 4}, {"procWall", 1}, {"procWallShort", 1},
+    {"procWallGroup1", 8}, {"procWallGroup2", 8}, {"procWallGroup3", 9},
+    {"procWallGroup4", 8}, {"procWallGroup5", 9}, {"procWallGroup6", 7},
+    {"procFloorGroup1", 7}, {"procFloorGroup2", 7}, {"procFloorGroup3", 7},
+    {"procFloorGroup4", 7}, {"procFloorGroup5", 7}, {"procFloorGroup6", 7},
+    {"shopFloor", 7},
+    // pickups, pots, bombs, crates
+    {"coin", 1}, {"coinSpawn", 2}, {"coinCollect", 2}, {"chestOpen", 2},
+    {"breakables", 2}, {"pot1Debris", 1}, {"pot2Debris", 1}, {"potHit", 1}, {"potHitDebris", 1},
+    {"bomb", 1}, {"crate", 1}, {"crateWood", 1}, {"crateDebris", 1}, {"crateWoodDebris", 1},
+    // doors, locks and what opens them
+    {"doorUp", 1}, {"doorDown", 1}, {"doorToUp", 2}, {"doorToDown", 2},
+    {"lockUp", 1}, {"lockDown", 1}, {"lockOpen", 2},
+    {"keyDown", 1}, {"keyUp", 1}, {"keyToDown", 2}, {"keyUnlock", 2},
+    {"keyDownWood", 1}, {"keyUpWood", 1}, {"keyToDownWood", 2}, {"keyUnlockWood", 2},
+    {"keyWoodBurn", 2},
+    {"shieldDown", 1}, {"shieldUp", 1}, {"shieldToDown", 2},
+    {"shieldDownWood", 1}, {"shieldUpWood", 1}, {"shieldToDownWood", 2}, {"shieldWoodBurn", 2},
+    {"softSwitch", 2}, {"hardSwitch", 2},
+    {"telepad", 1}, {"teleportIn", 2}, {"teleportOut", 2}, {"telepadTarget", 1},
+    // exits, checkpoints, gates, breakable walls
+    {"exit", 1}, {"checkpoint", 1}, {"checkpointIdle", 1}, {"checkpointLight", 1},
+    {"gateFace", 1}, {"gateSide", 1}, {"gateDebris", 1}, {"gateSetDebris", 1},
+    {"goldGateFace", 1}, {"goldGateSide", 1}, {"goldGateDebris", 1}, {"goldGateSetDebris", 1},
+    {"breakWall", 1}, {"breakWallDebris", 1}, {"stoneDebris", 1},
+};
+// clang-format on
+
+TEST_F(BoardArt, EveryListHasTheElementsTheGameReads) {
+    for (const MinFrames& row : kMinFrames) {
+        const SpriteSheet* sheet = Sheet(row.name);
+        ASSERT_NE(sheet, nullptr) << row.name << " has no art";
+        EXPECT_GE(sheet->frames.size(), row.min) << row.name;
+    }
+}
+
+// Wall n animates from wallN when it is one of these.
+const int32_t kAnimatedWalls[] = {3, 4, 11, 12, 23, 31, 32, 58, 60, 68, 69, 70, 71, 72};
+
+int32_t ExtraCells(int32_t n) {
+    auto it = tc::expanded.find(n);
+    return it == tc::expanded.end() ? 0 : it->second;
+}
+
+// A wide wall is drawn from its first cell and covers the cells its expansion adds to the
+// right: as wide as all of them, anchored on the middle of the first cell's bottom edge.
+TEST_F(BoardArt, WallsCoverExactlyTheirCells) {
+    const SpriteSheet* walls = Sheet("walls");
+    ASSERT_NE(walls, nullptr);
+    ASSERT_GE(walls->frames.size(), 72u);
+    for (int32_t n = 1; n <= 72; ++n) {
+        const Sprite* s = walls->frames[n - 1];
+        EXPECT_EQ(s->w, 16 * (1 + ExtraCells(n))) << "Wall" << n;
+        EXPECT_EQ(s->h, 16) << "Wall" << n;
+        EXPECT_FLOAT_EQ(s->pivotX, 8) << "Wall" << n;
+        EXPECT_FLOAT_EQ(s->pivotY, 0) << "Wall" << n;
+    }
+}
+
+// The static wall and its animation show the same picture when the animation takes over, and
+// every frame of the animation keeps the wall's size and anchor.
+TEST_F(BoardArt, AnimatedWallsStartOnTheirStaticPicture) {
+    const SpriteSheet* walls = Sheet("walls");
+    ASSERT_NE(walls, nullptr);
+    ASSERT_GE(walls->frames.size(), 72u);
+    for (int32_t n : kAnimatedWalls) {
+        const std::string name = "wall" + std::to_string(n);
+        const SpriteSheet* anim = Sheet(name);
+        ASSERT_NE(anim, nullptr) << name;
+        EXPECT_GE(anim->frames.size(), 2u) << name << " does not move";
+        EXPECT_TRUE(SamePicture(anim->frames[0], walls->frames[n - 1])) << name;
+        for (const Sprite* f : anim->frames) {
+            EXPECT_EQ(f->w, walls->frames[n - 1]->w) << name;
+            EXPECT_EQ(f->h, 16) << name;
+            EXPECT_FLOAT_EQ(f->pivotX, 8) << name;
+        }
+    }
+}
+
+// Floor 39, 64 and 77 alternate two squares by the cell's parity.
+TEST_F(BoardArt, CheckerboardFloorsAlternateTwoDifferentSquares) {
+    const SpriteSheet* floors = Sheet("floors");
+    ASSERT_NE(floors, nullptr);
+    ASSERT_GE(floors->frames.size(), 77u);
+    const int pairs[][2] = {{37, 38}, {31, 63}, {53, 54}};
+    for (const auto& p : pairs)
+        EXPECT_FALSE(SamePicture(floors->frames[p[0]], floors->frames[p[1]]))
+            << "floors[" << p[0] << "] and floors[" << p[1] << "]";
+}
+
+// Pieces laid on a cell (wall shadows, floors and the proc lists) fill the cell: a piece of
+// another size would be drawn off its cell.
+TEST_F(BoardArt, CellPiecesAreOneCell) {
+    for (const char* name :
+         {"floors", "dungeonShadows", "overgrownShadows", "castleShadows", "fireShadows", "hauntedShadows",
+          "sewerShadows", "shopFloor", "procFloor", "procBorder", "procWall", "procWallShort", "procWallGroup1",
+          "procWallGroup2", "procWallGroup3", "procWallGroup4", "procWallGroup5", "procWallGroup6",
+          "procFloorGroup1", "procFloorGroup2", "procFloorGroup3", "procFloorGroup4", "procFloorGroup5",
+          "procFloorGroup6", "oil", "blank"}) {
+        const SpriteSheet* sheet = Sheet(name);
+        ASSERT_NE(sheet, nullptr) << name;
+        for (size_t i = 0; i < sheet->frames.size(); ++i) {
+            EXPECT_EQ(sheet->frames[i]->w, 16) << name << "[" << i << "]";
+            EXPECT_EQ(sheet->frames[i]->h, 16) << name << "[" << i << "]";
+            EXPECT_FLOAT_EQ(sheet->frames[i]->pivotX, 8) << name << "[" << i << "]";
+            EXPECT_FLOAT_EQ(sheet->frames[i]->pivotY, 0) << name << "[" << i << "]";
+        }
+    }
+}
+
+// The blank sprite stands for "nothing here" (hidden scenes, sprite-less marks).
+TEST_F(BoardArt, BlankIsFullyTransparent) {
+    const SpriteSheet* blank = Sheet("blank");
+    ASSERT_NE(blank, nullptr);
+    const Sprite* s = blank->frames[0];
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            ASSERT_EQ(atlas_->pixels[((s->y + y) * atlas_->width + s->x + x) * 4 + 3], 0) << x << "," << y;
+}
+
+}  // namespace
