@@ -73,13 +73,31 @@ void SdlAudioDevice::LoadClip(const AudioClip& clip) {
     }
     if (clip.samples.empty() || clip.sampleRate <= 0) return;
 
+    Chunk c;
+    if (clip.sampleRate == frequency_ && format_ == AUDIO_S16SYS && (outChannels_ == 1 || outChannels_ == 2)) {
+        // The common case (our clips are made at the device's rate): a plain loop is many times
+        // faster than SDL's general converter, which matters for the long music tracks at start-up.
+        const size_t n = clip.samples.size();
+        const size_t ch = static_cast<size_t>(outChannels_);
+        c.data.resize(n * ch * sizeof(Sint16));
+        auto* out = reinterpret_cast<Sint16*>(c.data.data());
+        for (size_t i = 0; i < n; ++i) {
+            const float v = std::clamp(clip.samples[i], -1.0f, 1.0f);
+            const auto q = static_cast<Sint16>(std::lrint(v * 32767.0f));
+            for (size_t k = 0; k < ch; ++k) out[i * ch + k] = q;
+        }
+        c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+        if (!c.chunk) return;
+        chunks_.emplace(clip.name, std::move(c));
+        return;
+    }
+
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(outChannels_),
                           frequency_) < 0) {
         Log::Line("audio: cannot convert clip " + clip.name + " (" + SDL_GetError() + ")");
         return;
     }
-    Chunk c;
     size_t bytes = clip.samples.size() * sizeof(float);
     c.data.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
     std::memcpy(c.data.data(), clip.samples.data(), bytes);
