@@ -1,9 +1,13 @@
 #include "gfx/gfx.h"
 
+#include <cmath>
+
+#include "board/map.h"
 #include "board/rng.h"
 #include "board/tile.h"
 #include "engine/game_controller.h"
 #include "gfx/depth_sorter.h"
+#include "platform/log.h"
 
 namespace tc {
 
@@ -33,6 +37,7 @@ void Gfx::ResetClassState() {
     gc = nullptr;
     gfxCount = 0;
     objPos = {};
+    DebrisGfx::dir = TileDirs::NONE;
 }
 
 // --- FadeGfx ---
@@ -62,6 +67,68 @@ void FadeGfx::Main() {
 void FadeGfx::Kill(bool pool) {
     if (renderer) renderer->color = platform::Color(1, 1, 1, target);
     if (destruct) Gfx::Kill(pool);
+}
+
+// --- RiseGfx ---
+
+RiseGfx::RiseGfx(platform::SpriteRenderer* r, DepthSorter* ds_, int32_t wait_, bool up_)
+    : Gfx(r), wait(wait_), up(up_) {
+    ds = ds_;
+    killMethod = KillMethod::NONE;
+    if (gameObject) name = gameObject->name();
+    startZPos = ds ? ds->zPos : 0;
+    if (transform) {
+        startV = transform->localPosition;
+        transform->localPosition = startV - platform::Vec3(0, Map::SCALE, 0);
+    }
+    if (renderer) renderer->color.a = 0;
+    vy = -Map::SCALE / DELAY;
+    alphaStep = 1.f / DELAY;
+    active = true;
+}
+
+bool RiseGfx::ObjectExists() const {
+    if (lost_ || !transform) return false;
+    if (!gc) return !transform->destroyed();
+    // Compared as addresses only: a freed object is never read.
+    for (const platform::Node* home :
+         {gc->anchor, gc->fxAnchor, gc->poolAnchor, gc->overlayAnchor, gc->backAnchor}) {
+        if (!home) continue;
+        for (const auto& child : home->children()) {
+            if (child.get() == transform) return !transform->destroyed();
+        }
+    }
+    return false;
+}
+
+void RiseGfx::Main() {
+    if (wait > 0) {
+        --wait;
+        return;
+    }
+    if (!ObjectExists()) {
+        platform::Log::Line("Transform destroyed? " + name);
+        lost_ = true;
+        active = false;
+        return;
+    }
+    --count;
+    if (count > 0) {
+        const float drop = vy * static_cast<float>(count);
+        transform->localPosition = startV + platform::Vec3(0, drop, 0);
+        if (ds) ds->zPos = startZPos + drop;
+        if (renderer) renderer->color.a = 1 - alphaStep * static_cast<float>(count);
+    } else {
+        active = false;
+    }
+}
+
+void RiseGfx::Kill(bool) {
+    // The depth entry and the drawable live on the object: gone with it.
+    if (!ObjectExists()) return;
+    transform->localPosition = startV;
+    if (ds) ds->zPos = startZPos;
+    if (renderer) renderer->color.a = 1;
 }
 
 // --- SpawnGfx ---
@@ -119,6 +186,135 @@ DebrisGfx::DebrisGfx(platform::SpriteRenderer* r, DepthSorter* ds_, platform::Ve
     active = true;
 }
 
+namespace {
+
+inline int32_t FloorCell(float a) {
+    return static_cast<int32_t>(std::floor(a / Map::SCALE));
+}
+
+// Drawing, end and life shared by debris and leaves. v is a map point with its height; the
+// sprite is drawn floored to the pixel grid, deeper pieces sorted further back and faded.
+void DrawAndAge(Gfx& g, bool killOffScreen, int32_t& count) {
+    const platform::Vec3 v = g.v;
+    const Map* m = Tile::map;
+    const float pixelHeight = m ? m->pixelHeight : 0;
+    Gfx::objPos = {std::floor(v.x), std::floor(pixelHeight - (v.y + v.z)), 0};
+    if (g.transform) {
+        Gfx::objPos.z = g.transform->localPosition.z;
+        g.transform->localPosition = Gfx::objPos + platform::Vec3(Tile::PIX_FIX.x, Tile::PIX_FIX.y, 0);
+    }
+    if (g.ds) g.ds->zPos = Tile::OBJ_Z - v.z;
+
+    if (v.z > DebrisGfx::FADE_DEPTH ||
+        (killOffScreen && Gfx::gc && !Gfx::gc->OnScreen(Gfx::objPos.x, Gfx::objPos.y, 16))) {
+        g.active = false;
+        return;
+    }
+    if (count > 0) {
+        --count;
+        float alpha = v.z > 0 ? 1 - v.z * DebrisGfx::FADE_STEP : 1;
+        // The last frames blink: shown on odd counts only.
+        if (count <= DebrisGfx::FLICKER_DELAY && count % 2 == 0) alpha = 0;
+        if (g.renderer) g.renderer->color.a = alpha;
+        if (count == 0) g.active = false;
+    }
+}
+
+}  // namespace
+
+void DebrisGfx::BounceOffWalls() {
+    Map* m = Tile::map;
+    if (!m) return;
+    // The range comes from where the piece has moved to; each overlap is tested with the piece
+    // where earlier pushes left it.
+    const int32_t i0 = FloorCell(v.x - size.x), i1 = FloorCell(v.x + size.x);
+    const int32_t j0 = FloorCell(v.y - size.y), j1 = FloorCell(v.y + size.y);
+    for (int32_t i = i0; i <= i1; ++i) {
+        for (int32_t j = j0; j <= j1; ++j) {
+            const Pos cell(i, j);
+            const Tile* t = m->TileAt(cell);
+            const bool solid = (t && t->HasProp(Tile::Prop::WALL)) || m->occupied.contains(cell);
+            if (!solid) continue;
+            const float left = Map::SCALE * static_cast<float>(i);
+            const float top = Map::SCALE * static_cast<float>(j);
+            if (!(v.x - size.x < left + Map::SCALE && left < v.x + size.x &&
+                  v.y - size.y < top + Map::SCALE && top < v.y + size.y))
+                continue;
+
+            const float dx = v.x - (left + Map::SCALE / 2), dy = v.y - (top + Map::SCALE / 2);
+            const float ax = std::fabs(dx), ay = std::fabs(dy);
+            TileDirs::Dir side = TileDirs::NONE;
+            if (dx > 0 && dy > 0) {
+                side = ax > ay ? TileDirs::RIGHT : ax < ay ? TileDirs::DOWN : TileDirs::NONE;
+            } else if (dx < 0 && dy > 0) {
+                side = ax < ay ? TileDirs::DOWN : ax > ay ? TileDirs::LEFT : TileDirs::NONE;
+            } else if (dx < 0 && dy < 0) {
+                side = ax > ay ? TileDirs::LEFT : ax < ay ? TileDirs::UP : TileDirs::NONE;
+            } else if (dx > 0 && dy < 0) {
+                side = ax < ay ? TileDirs::UP : ax > ay ? TileDirs::RIGHT : TileDirs::NONE;
+            } else if (dy == 0 && dx > 0) {
+                side = TileDirs::RIGHT;
+            } else if (dx == 0 && dy > 0) {
+                side = TileDirs::DOWN;
+            } else if (dy == 0 && dx < 0) {
+                side = TileDirs::LEFT;
+            } else if (dx == 0 && dy < 0) {
+                side = TileDirs::UP;
+            }
+            if (side == TileDirs::NONE) side = dir;  // dead on a diagonal: as the last push
+            dir = side;
+
+            switch (side) {
+                case TileDirs::UP:
+                    speed.y = -speed.y;
+                    v.y = top - size.y;
+                    break;
+                case TileDirs::DOWN:
+                    speed.y = -speed.y;
+                    v.y = top + Map::SCALE + size.y;
+                    break;
+                case TileDirs::LEFT:
+                    speed.x = -speed.x;
+                    v.x = left - size.x;
+                    break;
+                case TileDirs::RIGHT:
+                    speed.x = -speed.x;
+                    v.x = left + Map::SCALE + size.x;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+void DebrisGfx::Main() {
+    speed.x *= damping;
+    speed.y *= damping;
+    v.x += speed.x;
+    v.y += speed.y;
+    // Height always damps by the open-air rate, in a pit too.
+    speed.z = speed.z * DAMPING + GRAVITY;
+    v.z += speed.z;
+
+    if (!falling) BounceOffWalls();
+
+    if (Map* m = Tile::map) {
+        p = Pos(FloorCell(v.x), FloorCell(v.y));
+        const Tile* floor = m->TileAt(p);
+        if (floor && floor->HasProp(Tile::Prop::WALKABLE) && !m->occupied.contains(p) && v.z > 0) {
+            v.z = 0;
+            speed.z = -BOUNCE * speed.z;
+        } else if (!floor && v.z > 0) {
+            // Into a pit for good: it slows, sinks and meets no more walls.
+            damping = PIT_DAMPING;
+            falling = true;
+        }
+    }
+
+    DrawAndAge(*this, killOffScreen, count);
+}
+
 // --- LeafDebrisGfx ---
 
 LeafDebrisGfx::LeafDebrisGfx(platform::SpriteRenderer* r_, DepthSorter* ds_, platform::Vec3 v_) : Gfx(r_) {
@@ -132,6 +328,30 @@ LeafDebrisGfx::LeafDebrisGfx(platform::SpriteRenderer* r_, DepthSorter* ds_, pla
     killMethod = KillMethod::LEVEL_SPRITE_POOL;
     if (renderer) renderer->color = Tile::HIDE_COL;
     active = true;
+}
+
+void LeafDebrisGfx::Main() {
+    speed.x *= damping;
+    speed.y *= damping;
+    speed.z = damping * speed.z + gravity;
+    r += rStep;
+    const float s = std::sin(r);
+    // Sideways with the swing, and down fastest at its ends.
+    speed.x += s * gravity * 6;
+    speed.z += gravity * std::fabs(s);
+    v += speed;
+
+    if (const Map* m = Tile::map) {
+        p = Pos(FloorCell(v.x), FloorCell(v.y));
+        if (m->TileAt(p) && v.z > 0 && v.z < 3.2f) {
+            v.z = 0;
+            landed = true;
+            gravity = 0;
+            damping = 0.1f;
+        }
+    }
+
+    DrawAndAge(*this, killOffScreen, count);
 }
 
 }  // namespace tc

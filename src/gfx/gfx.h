@@ -1,10 +1,14 @@
 #pragma once
 // Transient effects: small objects that change a sprite a little every frame for a short while
 // and then end. Listed effects sit in the controller's effect list, which runs each active one
-// once per frame and kills an inactive one (with pooling) and drops it.
+// once per frame and kills an inactive one (with pooling) and drops it. The board's listed
+// kinds are here; eases are in gfx/ease.h, balloons in gfx/balloon.h and the room number in
+// gfx/score_gfx.h.
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "board/pos.h"
 #include "platform/math.h"
 #include "platform/node.h"
 
@@ -66,6 +70,34 @@ class FadeGfx : public Gfx {
     bool destruct = false;
 };
 
+// A new room's tile rising into place after a wait: it starts 16 below its cell, invisible,
+// shows two thirds of the drop at a third of its opacity, then a third at two thirds, and is
+// in place and opaque once killed. Nothing is released.
+class RiseGfx : public Gfx {
+  public:
+    static constexpr int32_t DELAY = 3;
+
+    RiseGfx(platform::SpriteRenderer* r, DepthSorter* ds, int32_t wait, bool up = true);
+    void Main() override;
+    void Kill(bool pool) override;
+
+    float startZPos = 0;
+    platform::Vec3 startV{};
+    int32_t count = DELAY;
+    int32_t wait = 0;
+    float vy = 0;
+    float alphaStep = 0;
+    bool up = true;
+    // The sprite object's name, for the line written when it has gone.
+    std::string name;
+
+  private:
+    // The sprite object may have been destroyed and freed while the rise waited; it is looked
+    // for among the board's anchors before it is touched.
+    bool ObjectExists() const;
+    bool lost_ = false;
+};
+
 // The spawn-in hop of a new tile: it jumps up and falls back over 12 frames, flashing white and
 // fading the flash out.
 class SpawnGfx : public Gfx {
@@ -106,6 +138,8 @@ class DebrisGfx : public Gfx {
 
     DebrisGfx(platform::SpriteRenderer* r, DepthSorter* ds, platform::Vec3 v, platform::Vec3 speed,
               platform::Vec3 size);
+    // Flies, bounces off walls, solid bodies and the floor, sinks into pits, and blinks out.
+    void Main() override;
 
     bool killOffScreen = true;
     platform::Vec3 speed{};
@@ -113,6 +147,15 @@ class DebrisGfx : public Gfx {
     float damping = DAMPING;
     bool falling = false;
     int32_t count = DELAY;
+    // The cell under the piece, from the last frame.
+    Pos p;
+
+    // The side of a wall the last push used, by any piece: a piece dead on a wall's diagonal is
+    // pushed out the same way. NONE until the first push.
+    static inline TileDirs::Dir dir = TileDirs::NONE;
+
+  private:
+    void BounceOffWalls();
 };
 
 // A leaf drifting down from map point v, swinging from side to side.
@@ -128,6 +171,8 @@ class LeafDebrisGfx : public Gfx {
     // Draws its phase, phase step, gravity and sideways speed from the shared generator, in
     // that order.
     LeafDebrisGfx(platform::SpriteRenderer* r, DepthSorter* ds, platform::Vec3 v);
+    // Swings and sinks; settles on any tile it reaches just below the floor plane.
+    void Main() override;
 
     float r = 0;  // swing phase
     float rStep = 0;
@@ -137,6 +182,7 @@ class LeafDebrisGfx : public Gfx {
     float damping = DAMPING;
     bool landed = false;
     int32_t count = DELAY;
+    Pos p;
 };
 
 }  // namespace tc

@@ -103,6 +103,32 @@ TEST_F(EffectsTest, FadeWaitsThenStepsAndKeepsOrDestroysTheSprite) {
     EXPECT_FALSE(ds->active);
 }
 
+TEST_F(EffectsTest, AFadeKillFadesFromTheCurrentOpacityAndTheWalkDestroysTheSprite) {
+    Tile* t = gc->map->Make<Tile>("Skeleton", 3, 3, "entity");
+    platform::SpriteRenderer* r = t->spriteRender;
+    DepthSorter* ds = t->depthSorter;
+    r->color.a = 0.6f;  // half hidden already
+    t->fadeKill = true;
+    t->Kill(true);
+    ASSERT_FALSE(gc->gfxs.empty());
+
+    const float shown[] = {0.4f, 0.2f};
+    for (float a : shown) {
+        gc->UpdateGfx();
+        EXPECT_NEAR(r->color.a, a, 1e-6);
+        EXPECT_FALSE(r->node->destroyed());
+    }
+    gc->UpdateGfx();  // the third step ends it, leaving the opacity
+    EXPECT_NEAR(r->color.a, 0.2f, 1e-6);
+    EXPECT_FALSE(r->node->destroyed());
+
+    gc->UpdateGfx();  // the next walk kills it
+    EXPECT_TRUE(gc->gfxs.empty());
+    EXPECT_TRUE(r->node->destroyed());
+    EXPECT_FALSE(ds->active);
+    EXPECT_TRUE(GameController::spritePool.empty());
+}
+
 TEST_F(EffectsTest, EffectsAreNumberedInOrder) {
     Gfx a, b;
     EXPECT_EQ(a.gfxNum, 1);
