@@ -3,6 +3,9 @@
 // frame the visible entries are ordered by the sprite's height on screen minus its zPos, so
 // things lower on the screen, or standing higher, are drawn in front. The entry lives on its
 // sprite object (Node::data) and is freed with it.
+//
+// The same pass lights the endless dungeon: a square of full colour around the player, a purple
+// ring around that, and dark beyond.
 #include <cstdint>
 #include <vector>
 
@@ -34,10 +37,19 @@ struct DepthSorter : platform::NodeData {
     // The entry of a sprite object, or null when it is not depth sorted.
     static DepthSorter* Of(const platform::Node* node);
 
-    // The engine's visibility notifications: a visible sprite joins the sort list, a hidden one
-    // leaves it, so off-screen sprites cost nothing.
+    // The visibility notifications: a visible sprite joins the sort list, a hidden one leaves
+    // it, so off-screen sprites cost nothing. UpdateVisibility sends them.
     void OnBecameVisible();
     void OnBecameInvisible();
+
+    // Draw order of two entries: negative when this one is drawn first (further back), positive
+    // when other is, 0 for the same entry. Refreshes both keys. Lower on the screen (a smaller
+    // key) is drawn later; at the same key the older entry (smaller itemN) is drawn later, on top.
+    int CompareTo(DepthSorter& other);
+    // key <- the sprite's local y minus zPos, kept in y (and whether the object is lost).
+    void RefreshKey();
+    // The sprite object is gone or on its way out.
+    bool LostTransform() const { return !t || t->destroyed(); }
 
     bool active = true;
     platform::SpriteRenderer* r = nullptr;
@@ -55,12 +67,39 @@ struct DepthSorter : platform::NodeData {
     static inline bool lighting = false;
     static constexpr Rect LIT_SIZE{0, 0, 128.1f, 128.1f};
     static constexpr Rect PENUMBRA_SIZE{0, 0, 160.1f, 160.1f};
+    // Half of each square: the light source is their centre.
+    static constexpr float LIT_HALF = 64.05f;
+    static constexpr float PENUMBRA_HALF = 80.05f;
     static inline Rect lit = LIT_SIZE;
     static inline Rect penumbra = PENUMBRA_SIZE;
     static inline platform::Vec3 lightSource{};
     static constexpr platform::Color PENUMBRA_COL{171 / 255.f, 146 / 255.f, 217 / 255.f, 1};
     static constexpr platform::Color DARK_COL{94 / 255.f, 87 / 255.f, 144 / 255.f, 1};
     static constexpr platform::Color LIGHT_COL{1, 1, 1, 1};
+    // A sprite counts as seen while its pivot, grown by its own largest side (three cells at
+    // most), lies within the camera's view grown by one cell: a sprite sliding in from the edge
+    // is already in order when it shows.
+    static constexpr float VISIBLE_MARGIN = 16;
+    static constexpr float MAX_REACH = 48;
+
+    // Every entry alive, in no set order: what UpdateVisibility looks at.
+    static const std::vector<DepthSorter*>& All() { return all_; }
+
+    // The per-frame visibility check, run after the camera has moved and before Sort: each
+    // active entry whose sprite is seen by cam (enabled, its object active, on screen by the rule
+    // above) and not on the list gets OnBecameVisible, each one on the list that is not seen gets
+    // OnBecameInvisible. Afterwards the list holds exactly the seen active entries (plus inactive
+    // ones, which Sort drops).
+    static void UpdateVisibility(const platform::Camera& cam);
+    // Whether cam sees this entry's sprite, by the rule above; inactive entries are never seen.
+    bool SeenBy(const platform::Camera& cam) const;
+
+    // The per-frame pass: centres the light squares on lightSource (when lighting), sorts the
+    // list, drops entries that are inactive or lost their object, and writes each remaining
+    // entry's place into `index` and its drawable's sortingOrder (first drawn first). With
+    // lighting, every entry without lockCol takes the colour of the square its local position
+    // falls in, keeping its alpha. Allocates nothing.
+    static void Sort();
 
     // Takes an entry off the sort list (nothing when it is not on it).
     static void RemoveFromList(DepthSorter* ds);
@@ -68,6 +107,24 @@ struct DepthSorter : platform::NodeData {
     static void ResetList();
     // Puts every class-level value back to its start-up value.
     static void ResetClassState();
+
+  private:
+    struct View;
+    struct ParentCache;
+    bool Seen(const View& view, ParentCache& parents) const;
+    // The order of two entries from their refreshed keys.
+    static bool DrawnBefore(const DepthSorter* a, const DepthSorter* b);
+    // Sorts the list by the refreshed keys.
+    static void SortList();
+
+    // The object was lost when the key was last refreshed.
+    bool lost_ = false;
+
+    // Places in all_ and in list; the list place is a hint (the sprite factory appends to the
+    // list directly) and is checked before use.
+    size_t allSlot_ = SIZE_MAX;
+    size_t listSlot_ = SIZE_MAX;
+    static inline std::vector<DepthSorter*> all_;
 };
 
 }  // namespace tc
