@@ -266,6 +266,11 @@ void RegisterKind(std::string_view className, KindFactory factory) {
     Factories()[std::string(className)] = factory;
 }
 
+KindFactory RegisteredKind(std::string_view className) {
+    auto it = Factories().find(std::string(className));
+    return it == Factories().end() ? nullptr : it->second;
+}
+
 Tile* CreateTile(std::string_view name, int32_t x, int32_t y, std::optional<std::string_view> layerKey) {
     Map* map = Tile::map;
     if (!map) return nullptr;

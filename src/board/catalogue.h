@@ -53,6 +53,8 @@ using KindFactory = Tile* (*)(const KindRequest& request);
 // "Surprise"); the rows naming that class then use it. Registering again replaces it, and
 // null takes it away. The "Switch" class is registered from the start.
 void RegisterKind(std::string_view className, KindFactory factory);
+// The factory a class registered, or null.
+KindFactory RegisteredKind(std::string_view className);
 
 // Makes the tile named name on cell (x, y) of the current map for the given layer (installed as
 // Tile::CreateTile). Null when the id only marks or changes something that exists (level

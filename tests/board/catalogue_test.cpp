@@ -33,10 +33,14 @@ Tile* RecordRequest(const KindRequest& r) {
 }
 
 // Registers the recording factory for a class for the life of the guard.
+// Stands in for a class's factory for one scope and puts back whatever was registered before.
 struct KindGuard {
-    explicit KindGuard(std::string_view cls) : cls_(cls) { RegisterKind(cls_, &RecordRequest); }
-    ~KindGuard() { RegisterKind(cls_, nullptr); }
+    explicit KindGuard(std::string_view cls) : cls_(cls), before_(RegisteredKind(cls)) {
+        RegisterKind(cls_, &RecordRequest);
+    }
+    ~KindGuard() { RegisterKind(cls_, before_); }
     std::string cls_;
+    KindFactory before_;
 };
 
 // A 10 x 10 board with a controller and a library whose sprites are told apart by name.
@@ -162,22 +166,23 @@ TEST_F(CatalogueTest, RowsHandTheirClassTheNameFacingAndArguments) {
 }
 
 TEST_F(CatalogueTest, KindsWithoutTheirClassArePlainTilesAndSaySo) {
-    EXPECT_TRUE(KnownId("Skeleton"));
-    EXPECT_FALSE(KindBuilt("Skeleton"));
-    Tile* skull = CreateTile("Skeleton", 2, 2, "entity");
-    ASSERT_NE(skull, nullptr);
-    EXPECT_EQ(typeid(*skull), typeid(Tile));
-    EXPECT_EQ(skull->id, "Skeleton");
-    EXPECT_EQ(skull->spriteRender->sprite->name, "skeleton0");
-    EXPECT_NE(skull->shadowRender, nullptr);
+    // Bishops have no class of their own yet.
+    EXPECT_TRUE(KnownId("Bishop"));
+    EXPECT_FALSE(KindBuilt("Bishop"));
+    lib.bishop = {Art("bishop0")};
+    Tile* bishop = CreateTile("Bishop", 2, 2, "entity");
+    ASSERT_NE(bishop, nullptr);
+    EXPECT_EQ(typeid(*bishop), typeid(Tile));
+    EXPECT_EQ(bishop->id, "Bishop");
+    EXPECT_EQ(bishop->spriteRender->sprite->name, "bishop0");
+    EXPECT_NE(bishop->shadowRender, nullptr);
 
     {
-        KindGuard monster("Monster");
-        EXPECT_TRUE(KindBuilt("Skeleton"));
-        EXPECT_TRUE(KindBuilt("Slime"));
+        KindGuard guard("Bishop");
+        EXPECT_TRUE(KindBuilt("Bishop"));
         EXPECT_FALSE(KindBuilt("Turner"));
     }
-    EXPECT_FALSE(KindBuilt("Skeleton"));
+    EXPECT_FALSE(KindBuilt("Bishop"));
 
     // An id nobody knows still makes a tile, with the test sprite.
     EXPECT_FALSE(KnownId("WandFire"));

@@ -1,0 +1,512 @@
+#include "actors/actor.h"
+
+#include <climits>
+#include <string>
+
+#include "actors/monster.h"
+#include "actors/player.h"
+#include "audio/sound_manager.h"
+#include "board/catalogue.h"
+#include "board/map.h"
+#include "board/rng.h"
+#include "engine/game_controller.h"
+#include "gfx/anim.h"
+#include "gfx/depth_sorter.h"
+#include "gfx/lib.h"
+
+namespace tc {
+
+namespace {
+
+using Prop = Tile::Prop;
+
+// The length of the death pause: an enemy's slash on the player waits it out.
+constexpr int32_t kDeathPauseFrames = 25;
+
+bool Shadowless(const Tile* floor) {
+    return !floor || floor->HasProp(Prop::WALL) || floor->HasProp(Prop::NO_SHADOW);
+}
+
+// The claimant of p in `reserved`, or null.
+Tile* ReservedAt(Pos p) {
+    if (!Tile::map) return nullptr;
+    Tile* const* r = Tile::map->reserved.Get(p);
+    return r ? *r : nullptr;
+}
+
+}  // namespace
+
+// --- the ease of glides and bumps ---
+
+double ActorEase::Value(Ease ease, double t, double b, double c, double d) {
+    switch (ease) {
+        case Ease::LINEAR:
+            return b + c * t / d;
+        case Ease::NOPE: {
+            const double m = t <= d / 2 ? t : d - t;
+            return b + c * m / d;
+        }
+        case Ease::STAB: {
+            const double m = t <= d / 4 ? 4 * t : d - t;
+            return b + c * m / d;
+        }
+    }
+    return b;
+}
+
+ActorEase::ActorEase(platform::Node* node_, platform::Vec3 start_, platform::Vec3 dest_, Ease ease_,
+                     int32_t frames)
+    : node(node_), start(start_), dest(dest_), ease(ease_), steps(static_cast<float>(frames)) {
+    if (node) node->localPosition = start;
+    v = start;
+    active = true;
+    killMethod = KillMethod::NONE;
+}
+
+bool ActorEase::UpdateMove() {
+    if (t >= steps) return true;
+    t += 1;
+    auto axis = [&](float s, float e, float cur) {
+        return s == e ? cur : static_cast<float>(Value(ease, t, s, double(e) - double(s), steps));
+    };
+    v = {axis(start.x, dest.x, v.x), axis(start.y, dest.y, v.y), axis(start.z, dest.z, v.z)};
+    if (t < steps) {
+        if (node) node->localPosition = v;
+    } else {
+        // A bump or a stab comes back to where it began; a glide lands exactly on its cell.
+        if (ease == Ease::NOPE || ease == Ease::STAB) dest = start;
+        v = dest;
+        if (node) node->localPosition = dest;
+    }
+    return t >= steps;
+}
+
+void ActorEase::Main() {
+    if (UpdateMove()) active = false;
+}
+
+// --- class-level ---
+
+void Actor::InitFade() {
+    FADE_OUT = {{3, {1, 1, 1, 1}}, {2, {1, 1, 1, 0.5f}}, {1, {1, 1, 1, 0}}};
+    FADE_IN = {{3, {1, 1, 1, 0}}, {2, {1, 1, 1, 0.5f}}, {1, {1, 1, 1, 1}}};
+}
+
+int32_t Actor::ActorSorter::Compare(const Actor* a, const Actor* b) {
+    const int32_t da = a->pos.DistTo(target);
+    const int32_t db = b->pos.DistTo(target);
+    if (da < db) return 1;
+    if (da > db) return -1;
+    if (a->itemNum < b->itemNum) return 1;
+    if (a->itemNum > b->itemNum) return -1;
+    return 0;
+}
+
+int32_t Actor::ActionCount() {
+    return gc ? gc->actionCount : 0;
+}
+
+int32_t Actor::MoveCount() {
+    return gc ? gc->moveCount : 0;
+}
+
+Tile* Actor::PlayerTile() {
+    return gc ? static_cast<Tile*>(gc->player) : nullptr;
+}
+
+int32_t Actor::DistToPlayer() const {
+    return DistTo(PlayerTile());
+}
+
+Tile* Actor::FloorAt(Pos p) {
+    return map ? map->TileAt(p) : nullptr;
+}
+
+Tile* Actor::OccupantAt(Pos p) {
+    if (!map) return nullptr;
+    Tile* const* o = map->occupied.Get(p);
+    return o ? *o : nullptr;
+}
+
+// --- construction ---
+
+Actor::Actor(std::string_view name_, int32_t x, int32_t y, bool solid_)
+    : Tile(name_, x, y, "entity"), oldPos(pos), solid(solid_) {
+    if (map) {
+        if (solid) map->occupied[pos] = this;
+        if (!map->actorSort) map->actorSort = &ActorSorter::Less;
+    }
+    // Actors made during an endless run start their direction rotation in step with it.
+    if (Map::procedural && gc) turnCount = gc->turnCount;
+}
+
+// --- moving ---
+
+bool Actor::CanWalk(Dir d) {
+    if (actionTaken == ActionCount()) return false;
+    if (d == NONE) return false;
+    const Pos p = pos.Dir(d);
+    const Tile* f = FloorAt(p);
+    if (!f || !f->HasProp(Prop::WALKABLE)) return false;
+    Tile* occ = OccupantAt(p);
+    if (!occ) {
+        if (team == Team::ENEMY) return true;
+        // The player's side does not walk into a cell an enemy is landing or hiding in.
+        const Tile* r = ReservedAt(p);
+        return !(r && r->pos == p);
+    }
+    // A pusher may walk into a body of the other team it will push or crush.
+    if (!HasProp(Prop::PUSH)) return false;
+    const Actor* a = dynamic_cast<const Actor*>(occ);
+    return a && a->team != team && !a->HasProp(Prop::PUSH);
+}
+
+int Actor::CanMove(bool walk) {
+    int open = 0;
+    for (Dir d : DIRS) {
+        const Pos p = pos.Dir(d);
+        const Tile* f = FloorAt(p);
+        if (!f || !f->HasProp(Prop::WALKABLE)) continue;
+        Tile* occ = OccupantAt(p);
+        if (!occ) {
+            open |= d;
+            continue;
+        }
+        // A crate is something to push, never to hit: it counts only when it would move.
+        if (occ->HasProp(Prop::CRATE)) {
+            auto* crate = dynamic_cast<Actor*>(occ);
+            if (crate && crate->CanWalk(d)) open |= d;
+            continue;
+        }
+        if (!occ->HasProp(Prop::PUSH) && !occ->HasProp(Prop::PLAYER_IGNORE) &&
+            (occ->HasProp(Prop::SWAPPABLE) || !walk))
+            open |= d;
+    }
+    return open;
+}
+
+bool Actor::SetTarget(Dir d) {
+    if (d == NONE) {
+        target = nullptr;
+        return true;
+    }
+    const Pos p = pos.Dir(d);
+    target = OccupantAt(p);
+    if (team == Team::PLAYER) {
+        // A monster hiding or landing on the cell can be hit, though it holds no cell.
+        Tile* r = ReservedAt(p);
+        if (r && r->pos == p &&
+            (r->prop & (Prop::PUSH | Prop::PLAYER_IGNORE | Prop::MONSTER)) == Prop::MONSTER) {
+            target = r;
+            return true;
+        }
+        if (target && (target->HasProp(Prop::PLAYER_IGNORE) || target->HasProp(Prop::PUSH))) target = nullptr;
+    } else if (target && (target->HasProp(Prop::ENEMY_IGNORE) || target->HasProp(Prop::PUSH))) {
+        target = nullptr;
+    }
+    return target == nullptr;
+}
+
+void Actor::ChaseOrFlee(bool flee, bool checkpoints) {
+    int32_t best = flee ? 0 : INT32_MAX;
+    Dir bestDir = NONE;
+    if (map) {
+        const int32_t turn = ((turnCount % 4) + 4) % 4;
+        for (int32_t i = 0; i < 4; ++i) {
+            const Dir d = DIRS[size_t((i + turn) % 4)];
+            const Pos p = pos.Dir(d);
+            if (!FloorAt(p)) continue;
+            const int32_t* w = map->walkDist.Get(p);
+            if (!w) continue;
+            if (ReservedAt(p)) continue;
+            // The other team's cell is the prey at distance 0; one's own side blocks.
+            if (const Tile* occ = OccupantAt(p); occ && occ->team == team) continue;
+            if (checkpoints && map->checkpoints.count(p)) continue;
+            const bool better = flee ? *w > best : *w < best;
+            if (better || (*w == best && d == dir)) {
+                bestDir = d;
+                best = *w;
+            }
+        }
+    }
+    dir = bestDir;
+}
+
+void Actor::Chase() {
+    ChaseOrFlee(false, true);
+}
+
+void Actor::Flee() {
+    ChaseOrFlee(true, true);
+}
+
+void Actor::StartEase(platform::Vec3 from, platform::Vec3 to, ActorEase::Ease ease) {
+    if (!spriteObj) {
+        gfx.reset();
+        return;
+    }
+    gfx = std::make_shared<ActorEase>(spriteObj, from, to, ease, MOVE_FRAMES);
+}
+
+void Actor::FireTriggers(Pos p, bool entering) {
+    if (map) map->FireStepTriggers(p, this, entering);
+}
+
+void Actor::SetMove(Dir d, bool attack) {
+    if (spawnGfx) {
+        spawnGfx->Release();
+        spawnGfx.reset();
+    }
+    oldPos = pos;
+    yPos = spriteObj ? spriteObj->localPosition.y : 0;
+    const platform::Vec3 here = ToPoint(NONE);
+    const platform::Vec3 there = ToPoint(d);
+
+    bool bump = attack;
+    if (!bump && HasProp(Prop::PUSH)) {
+        if (auto* pushee = dynamic_cast<Actor*>(target)) {
+            const int32_t ac = ActionCount();
+            if (pushee->pushCount == ac) {
+                bump = true;  // shoved once already this half-turn
+            } else if (pushee->Push(d)) {
+                pushee->pushCount = ac;
+                pushee->actionTaken = ac;
+                actionTaken = ac;
+            } else {
+                // What cannot be shifted is crushed, and the pusher takes its cell.
+                pushee->Hit(this, true);
+                target = nullptr;
+            }
+        }
+    }
+    // Whatever still stands ahead (a body the pusher's own rules ignore) stops the move, so a
+    // cell never holds two bodies.
+    if (!bump && d != NONE) {
+        const Tile* occ = OccupantAt(pos.Dir(d));
+        if (occ && occ != this) bump = true;
+    }
+    if (bump || d == NONE) {
+        StartEase(here, there, ActorEase::Ease::NOPE);
+        return;
+    }
+
+    StartEase(here, there, ActorEase::Ease::LINEAR);
+    if (solid && map && OccupantAt(pos) == this) map->occupied.erase(pos);
+    if (HasProp(Prop::HEAVY)) FireTriggers(pos, false);
+    pos.Step(d);
+    if (solid && map) map->occupied[pos] = this;
+}
+
+bool Actor::Push(Dir d) {
+    if (!CanWalk(d)) return false;
+    if (follower) follower->EndFollowing();
+    dir = d;
+    SetMove(d, false);
+    floor = FloorAt(pos);
+    state = State::WALK;
+    const std::string sound =
+        id == "Crate" ? std::string("push_crate") : "push" + std::to_string(Rng::GetInt1(2));
+    SoundManager::QueueDistSound(sound, DistToPlayer());
+    return true;
+}
+
+void Actor::SetSwap(Dir d, Actor* swapee) {
+    const int32_t ac = ActionCount();
+    if (!swapee || actionTaken == ac || swapee->actionTaken == ac) {
+        SetMove(dir, true);
+        state = State::NOPE;
+        return;
+    }
+    for (Actor* a : {this, swapee}) {
+        if (a->spawnGfx) {
+            a->spawnGfx->Release();
+            a->spawnGfx.reset();
+        }
+    }
+    for (Actor* a : {this, swapee})
+        if (a->solid && map && OccupantAt(a->pos) == a) map->occupied.erase(a->pos);
+
+    const Dir back = FLIP_DIR[d];
+    StartEase(ToPoint(NONE), ToPoint(d), ActorEase::Ease::LINEAR);
+    swapee->StartEase(swapee->ToPoint(NONE), swapee->ToPoint(back), ActorEase::Ease::LINEAR);
+
+    if (HasProp(Prop::HEAVY)) FireTriggers(pos, false);
+    if (swapee->HasProp(Prop::HEAVY)) swapee->FireTriggers(swapee->pos, false);
+
+    oldPos = pos;
+    swapee->oldPos = swapee->pos;
+    pos.Step(d);
+    swapee->pos.Step(back);
+    if (map) {
+        if (solid) map->occupied[pos] = this;
+        if (swapee->solid) map->occupied[swapee->pos] = swapee;
+    }
+
+    if (swapee->IsFollower()) swapee->BeginFollowing(this);
+
+    state = State::SWAP;
+    swapee->state = State::SWAP;
+    actionTaken = ac;
+    swapee->actionTaken = ac;
+    SoundManager::QueueDistSound("footstep_" + std::to_string(Rng::GetInt1(2)), DistToPlayer(), {}, 1.5f);
+}
+
+void Actor::Teleport(Pos dest) {
+    if (Tile* occ = OccupantAt(dest); occ && occ != this) {
+        occ->Hit(this, true);
+        if (seams.shakeDist) {
+            const Tile* player = PlayerTile();
+            seams.shakeDist(pos, player ? player->pos : pos, 10, 6);
+        }
+    }
+    if (solid && map && OccupantAt(pos) == this) map->occupied.erase(pos);
+    oldPos = pos;
+    pos = dest;
+    if (spriteObj) spriteObj->localPosition = ToPoint(NONE);
+    if (shadowRender) {
+        if (shadowRender->node) shadowRender->node->localPosition = ToPoint(NONE);
+        floor = FloorAt(dest);
+        shadowHidden = !floor || floor->HasProp(Prop::NO_SHADOW);
+        if (shadowHidden) shadowRender->color.a = 0;
+    }
+    if (solid && map) map->occupied[dest] = this;
+}
+
+// --- the frame and the settle ---
+
+void Actor::Main() {
+    switch (state) {
+        case State::NOPE:
+        case State::ATTACK:
+        case State::WALK:
+        case State::JUMPING:
+        case State::SWAP:
+            if (gfx && gfx->active) {
+                gfx->Main();
+                const auto* ease = dynamic_cast<const ActorEase*>(gfx.get());
+                if (ease && (ease->ease == ActorEase::Ease::NOPE || ease->ease == ActorEase::Ease::STAB)) {
+                    // A bump toward a row above or below swings through the depth order with
+                    // the sprite.
+                    if (depthSorter && spriteObj) {
+                        const float y = spriteObj->localPosition.y;
+                        if (dir == UP) depthSorter->zPos = zPos + (y - yPos);
+                        if (dir == DOWN) depthSorter->zPos = zPos + (yPos - y);
+                    }
+                } else if (shadowRender && shadowRender->node && spriteObj) {
+                    shadowRender->node->localPosition = spriteObj->localPosition;
+                }
+            }
+            break;
+        default:
+            break;
+    }
+
+    // `floor` already names the cell being entered; `shadowHidden` still the cell being left.
+    if (shadowRender) {
+        const bool shadowless = Shadowless(floor);
+        const std::map<int32_t, platform::Color>* table = nullptr;
+        if (shadowless && !shadowHidden) table = &FADE_OUT;
+        if (!shadowless && shadowHidden) table = &FADE_IN;
+        if (table) {
+            auto it = table->find(MoveCount());
+            if (it != table->end()) shadowRender->color.a = it->second.a;
+        }
+    }
+}
+
+void Actor::EndTurn() {
+    if (HasProp(Prop::HEAVY) && pos != oldPos) FireTriggers(pos, true);
+    if (shadowRender) shadowHidden = Shadowless(floor);
+    if (floor && (floor->HasProp(Prop::STEALTH) || floor->HasProp(Prop::FOG))) {
+        stealthed = 2;
+        if (spriteRender) spriteRender->color = STEALTH_COL;
+    } else if (stealthed > 0) {
+        const bool wasOnCover = stealthed == 2;
+        --stealthed;
+        if (wasOnCover && spriteRender) spriteRender->color = {1, 1, 1, 1};
+    }
+    if (floor && floor->HasProp(Prop::OIL)) state = State::SLIDING;
+    ++turnCount;
+}
+
+void Actor::SetDanger() {
+    if (!map) return;
+    if (state == State::SLIDING) {
+        map->dangerMap[pos.Dir(dir)] = true;
+        return;
+    }
+    for (Dir d : DIRS) {
+        const Pos p = pos.Dir(d);
+        // No threat where the player would be hidden.
+        const Tile* f = FloorAt(p);
+        if (f && (f->HasProp(Prop::STEALTH) || f->HasProp(Prop::FOG))) continue;
+        map->dangerMap[p] = true;
+    }
+}
+
+void Actor::AttackAnim(Tile* hitTarget) {
+    // A slash that kills the player waits out the death pause.
+    const bool atPlayer = hitTarget && hitTarget == PlayerTile();
+    const int32_t delay = atPlayer ? kDeathPauseFrames : 0;
+    if (atPlayer) {
+        SoundManager::QueueDelaySound("enemy_attack", 1, delay);
+    } else {
+        SoundManager::QueueDistSound("enemy_attack", DistToPlayer());
+    }
+    if (!map) return;
+    Anim* a = map->TempAnim(PointTileOffset(pos, 0, -0.5f), "enemySlash",
+                            Lib::inst ? &Lib::inst->slashScenes : nullptr, "enemy", delay, false, 0, "fx");
+    if (a && a->node) a->node->localRotation = DIR_TO_ROT[dir];
+    if (a && a->renderer) a->renderer->sortingLayer = "fx";
+}
+
+// --- tile operations ---
+
+void Actor::GetShadow() {
+    Tile::GetShadow();
+    floor = FloorAt(pos);
+    shadowHidden = !floor || floor->HasProp(Prop::NO_SHADOW);
+    if (shadowHidden && shadowRender) shadowRender->color.a = 0;
+}
+
+std::shared_ptr<SpawnGfx> Actor::SetSpawn() {
+    std::shared_ptr<SpawnGfx> g = Tile::SetSpawn();
+    state = State::SPAWN;
+    if (HasProp(Prop::HEAVY)) FireTriggers(pos, true);
+    return g;
+}
+
+void Actor::Kill(bool pool) {
+    if (!Killed()) {
+        if (solid && map && OccupantAt(pos) == this) map->occupied.erase(pos);
+        // A switch held down by the actor comes back up.
+        if (HasProp(Prop::HEAVY)) FireTriggers(pos, false);
+    }
+    Tile::Kill(pool);
+}
+
+// --- wiring ---
+
+void RegisterActorKinds() {
+    RegisterKind("Player", &MakePlayerKind);
+    RegisterKind("Monster", &MakeMonsterKind);
+    Map::seams.stealthed = [](const Tile& t) -> int32_t {
+        const auto* a = dynamic_cast<const Actor*>(&t);
+        return a ? a->stealthed : 0;
+    };
+    Map::seams.setDanger = [](Actor& a) {
+        if (a.active) a.SetDanger();
+    };
+}
+
+namespace {
+
+[[maybe_unused]] const bool kActorsRegistered = [] {
+    Actor::InitFade();
+    RegisterActorKinds();
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace tc
