@@ -1,11 +1,74 @@
 #include "app/app.h"
 
+#include "actors/actor.h"
+#include "actors/player.h"
 #include "app/test_board.h"
+#include "audio/clip_library.h"
+#include "audio/sound_manager.h"
+#include "board/dirs.h"
+#include "board/rng.h"
+#include "engine/game_controller.h"
+#include "gfx/lib.h"
 #include "platform/atlas_builder.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 
 namespace tc {
+
+AppContext::AppContext() = default;
+AppContext::~AppContext() {
+    EndGameScene(*this);
+}
+
+namespace {
+
+// The parts of the game's one-time start-up that exist: the rotation constants and fade tables,
+// the generator's seed (the clock's unless one is given) and, with sound, every clip and the
+// sound manager. (The actor kinds register themselves when the program starts.)
+void InitGameOnce(AppContext& app, platform::Engine& engine) {
+    TileDirs::InitRotationConstants();
+    Actor::InitFade();
+    Rng::Init(app.seed.value_or(0));
+    if (app.sound) {
+        ClipRenderer renderer;
+        renderer.Start(app.assets);
+        ClipSet clips = renderer.Finish();
+        for (const std::string& e : clips.errors) platform::Log::Line(e);
+        for (platform::AudioClip& c : clips.clips) engine.audio().AddClip(std::move(c));
+        SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
+    }
+}
+
+}  // namespace
+
+void EndGameScene(AppContext& app) {
+    if (!app.game) return;
+    app.game->EndScene();
+    app.game.reset();
+    Player::inputSource = nullptr;
+}
+
+void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& stage) {
+    EndGameScene(app);
+    app.lib = std::make_unique<Lib>();
+    app.lib->Fill(app.atlas);
+    Lib::Init(app.lib.get());
+    if (!app.initialised) {
+        InitGameOnce(app, engine);
+        app.initialised = true;
+    }
+    app.game = std::make_unique<GameController>(stage);
+    app.game->input = &engine.input;
+    app.game->assets = &app.assets;
+    // What the level select will choose: the tutorial mode, on the level given.
+    GameController::mode = GameController::Mode::TUTORIAL;
+    GameController::selectedLevel = app.level;
+    app.game->StartScene();
+}
+
+void GameStep(AppContext& app, platform::Engine& engine) {
+    if (app.game && engine.scenes.ActiveName() == kGameScene) app.game->Update();
+}
 
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
              std::string& error) {
@@ -41,8 +104,18 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     return true;
 }
 
+void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
+    engine.scenes.Register(kTestBoardScene, [&app](platform::Stage& stage) {
+        EndGameScene(app);
+        BuildTestBoard(stage, app.atlas);
+    });
+    engine.scenes.Register(kGameScene,
+                           [&app, &engine](platform::Stage& stage) { BuildGameScene(app, engine, stage); });
+    engine.onStep = [&app](platform::Engine& e) { GameStep(app, e); };
+}
+
 bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& error) {
-    engine.scenes.Register(kTestBoardScene, [&app](platform::Stage& stage) { BuildTestBoard(stage, app.atlas); });
+    RegisterSceneBuilders(app, engine);
     std::string first = app.options.scene.empty() ? kStartScene : app.options.scene;
     if (!engine.scenes.CanLoad(first)) {
         error = "no scene named '" + first + "'";

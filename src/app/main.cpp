@@ -1,13 +1,17 @@
 // The game executable: command line, start-up, then the 30 fps loop on the window back end or
 // headless.
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "app/harness.h"
 #include "app/options.h"
+#include "engine/game_controller.h"
 #include "board/check_level.h"
 #include "gfx/asset_check.h"
 #include "platform/atlas_dump.h"
@@ -22,9 +26,62 @@
 
 namespace {
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "tilecrypt: %s\n", message.c_str());
-    return 1;
+    return status;
+}
+
+// A level that cannot be read ends the run with this status.
+constexpr int kBadLevel = 3;
+
+// Writes the dump to the file named by --dump ("-": stdout); false when it cannot be written.
+bool WriteDumpTo(const std::string& where, const std::string& json) {
+    if (where == "-") {
+        std::fputs(json.c_str(), stdout);
+        return std::fflush(stdout) == 0;
+    }
+    std::ofstream out(where, std::ios::binary | std::ios::trunc);
+    out << json;
+    out.close();
+    return bool(out);
+}
+
+// A scripted move as a key event in the window's own event queue, as if typed: the back end
+// reads it like any other key.
+void PushKey(SDL_Window* window, const tc::MovesPlayer::Change& change) {
+    SDL_Scancode sc = SDL_SCANCODE_UNKNOWN;
+    switch (change.key) {
+        case platform::Key::Up: sc = SDL_SCANCODE_UP; break;
+        case platform::Key::Right: sc = SDL_SCANCODE_RIGHT; break;
+        case platform::Key::Down: sc = SDL_SCANCODE_DOWN; break;
+        case platform::Key::Left: sc = SDL_SCANCODE_LEFT; break;
+        default: return;
+    }
+    SDL_Event e{};
+    e.type = change.pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.state = change.pressed ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    SDL_PushEvent(&e);
+}
+
+// The game played in the window from a --moves string, one step per frame: each move goes in as
+// key events when the game waits for input. Ends when the moves are done and the game waits
+// again, after --frames N, or when the window closes.
+void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine, SDL_Window* window) {
+    const tc::Options& o = app.options;
+    tc::MovesPlayer moves(o.moves);
+    long long seen = -1;
+    while (!engine.quitRequested()) {
+        if (o.frames > 0 && engine.stepCount() >= o.frames) break;
+        if (engine.stepCount() != seen && app.game) {
+            seen = engine.stepCount();
+            if (seen > 0 && !o.moves.empty() && moves.Done(app.game->state)) break;
+            if (std::optional<tc::MovesPlayer::Change> c = moves.Next(app.game->state)) PushKey(window, *c);
+        }
+        engine.Frame();
+    }
 }
 
 }  // namespace
@@ -61,6 +118,31 @@ int main(int argc, char** argv) {
         return app->spriteErrors.empty() ? rc : 1;
     }
 
+    const bool game = options.scene.empty() || options.scene == tc::kGameScene;
+    if (options.headless && game) {
+        // The harness: its log goes into the dump, so stderr carries only what went wrong.
+        platform::Log::SetEcho(false);
+        tc::HeadlessRun run;
+        run.level = options.level;
+        if (options.seed) run.seed = *options.seed;
+        run.moves = options.moves;
+        run.frames = options.frames;
+        const tc::HeadlessResult result = tc::RunHeadless(*app, run);
+        if (result.status != 0) return Fail(result.error, result.status);
+        if (!options.dump.empty() && !WriteDumpTo(options.dump, result.dump))
+            return Fail("could not write the dump to " + options.dump);
+        app->prefs.Save();
+        return 0;
+    }
+    if (!options.level.empty()) {
+        platform::TextAsset level;
+        if (!tc::ResolveLevel(options.level, app->assets, level, error)) return Fail(error, kBadLevel);
+        app->level = std::move(level);
+    }
+    if (options.seed) app->seed = *options.seed;
+    app->sound = !options.headless;
+    const bool scripted = !options.moves.empty() || !options.dump.empty();
+
     std::unique_ptr<platform::Backend> backend;
     platform::sdl::SdlBackend* window = nullptr;
     if (options.headless) {
@@ -71,6 +153,8 @@ int main(int argc, char** argv) {
         sdl.height = options.windowHeight;
         sdl.screenshotPath = options.screenshot;
         sdl.screenshotAfterFrames = options.frames;
+        // Scripted play steps once per frame, so the moves and the dump do not hang on timing.
+        sdl.fixedStep = scripted;
         auto made = platform::sdl::CreateSdlBackend(sdl, app->atlas, &error);
         if (!made) return Fail(error + " (use --headless to run without a window)");
         window = made.get();
@@ -80,13 +164,22 @@ int main(int argc, char** argv) {
     platform::Engine engine(std::move(backend));
     if (!tc::RegisterScenes(*app, engine, error)) return Fail(error);
 
+    int status = 0;
     if (!options.screenshot.empty()) {
         // The window back end writes the picture after the frame and then asks to quit.
         engine.Run(0);
-        if (window && !window->screenshotWritten()) return Fail("screenshot failed: " + window->screenshotError());
+        if (window && !window->screenshotWritten())
+            status = Fail("screenshot failed: " + window->screenshotError());
+    } else if (scripted && window && game) {
+        RunScriptedWindow(*app, engine, window->window());
     } else {
         engine.Run(options.frames);
     }
+    if (status == 0 && !options.dump.empty() && app->game &&
+        !WriteDumpTo(options.dump, tc::DumpJson(*app->game, engine.stepCount())))
+        status = Fail("could not write the dump to " + options.dump);
+    // The board goes before the stage it hangs from.
+    tc::EndGameScene(*app);
     app->prefs.Save();
-    return 0;
+    return status;
 }

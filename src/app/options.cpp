@@ -119,7 +119,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--screenshot needs the window; it cannot be used with --headless";
         return false;
     }
-    if (!out.scene.empty() && out.scene != "Game" && (!out.level.empty() || !out.moves.empty() || !out.dump.empty())) {
+    if (!out.scene.empty() && out.scene != kGameScene && (!out.level.empty() || !out.moves.empty() || !out.dump.empty())) {
         error = "--level, --moves and --dump play the game; they cannot be used with --scene " + out.scene;
         return false;
     }

@@ -6,6 +6,9 @@
 
 namespace tc {
 
+// The scene that plays the game.
+inline constexpr const char* kGameScene = "Game";
+
 struct Options {
     bool help = false;
     bool headless = false;

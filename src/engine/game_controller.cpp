@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "actors/actor.h"
+#include "actors/player.h"
+#include "audio/sound_manager.h"
 #include "board/map.h"
 #include "board/rng.h"
 #include "board/tile.h"
 #include "gfx/anim.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
+#include "platform/input.h"
 #include "platform/log.h"
 
 namespace tc {
@@ -27,6 +32,31 @@ void ReleaseAnimSprite(platform::Node* node, DepthSorter* ds) {
     }
 }
 
+// The player's end of turn points the camera at its new cell.
+void CameraTargetToControl(platform::Vec3 v) {
+    if (GameController::inst && GameController::inst->camControl) GameController::inst->camControl->SetTarget(v);
+}
+
+// Walks a list of tiles from the last entry to the first, dropping inactive ones and handing
+// each active one to visit. Entries a visit appends (a spawn) wait for the next walk.
+template <typename T, typename Visit>
+void WalkBack(std::vector<T*>& list, Visit visit) {
+    for (size_t i = list.size(); i-- > 0;) {
+        if (i >= list.size()) continue;
+        T* t = list[i];
+        if (!t || !t->active) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        visit(t);
+    }
+}
+
+template <typename T>
+void DropInactive(std::vector<T*>& list) {
+    WalkBack(list, [](T*) {});
+}
+
 }  // namespace
 
 GameController::GameController(platform::Stage& stage_)
@@ -34,14 +64,455 @@ GameController::GameController(platform::Stage& stage_)
       camHalfWidth(stage_.camera.ViewWidth() / 2),
       camHalfHeight(stage_.camera.orthographicSize) {
     AssignInst(this);
+    Actor::seams.cameraTarget = &CameraTargetToControl;
     NewBoard();
 }
 
 GameController::~GameController() {
     // The pooled objects belong to this board's scene tree.
     spritePool.clear();
+    gfxs.clear();
+    backGfx.reset();
     map.reset();
+    player = nullptr;
     if (inst == this) AssignInst(nullptr);
+}
+
+std::string_view GameController::StateName(State s) {
+    switch (s) {
+        case State::IDLE: return "IDLE";
+        case State::PLAYER_TURN: return "PLAYER_TURN";
+        case State::CHANGE_OVER: return "CHANGE_OVER";
+        case State::ENEMY_TURN: return "ENEMY_TURN";
+        case State::DEATH_PAUSE: return "DEATH_PAUSE";
+        case State::WIN: return "WIN";
+        case State::CHECKPOINT: return "CHECKPOINT";
+        case State::DESTROY: return "DESTROY";
+        case State::LOOK_AT: return "LOOK_AT";
+        case State::CONTINUE_PROMPT: return "CONTINUE_PROMPT";
+    }
+    return "?";
+}
+
+std::string_view GameController::ModeName(Mode m) {
+    switch (m) {
+        case Mode::TUTORIAL: return "TUTORIAL";
+        case Mode::ENDLESS: return "ENDLESS";
+    }
+    return "?";
+}
+
+Player* GameController::PlayerActor() const {
+    return dynamic_cast<Player*>(player);
+}
+
+// --- the game scene ---
+
+void GameController::StartScene() {
+    AssignInst(this);
+    NewGame();
+}
+
+void GameController::EndScene() {
+    AssignInst(nullptr);
+    Tile::map = nullptr;
+}
+
+// --- the frame ---
+
+void GameController::Update() {
+    Player::inputSource = input;
+    if (input && input->GetKeyDown(platform::Key::R)) {
+        Reset(false);
+        return;
+    }
+    if (input && (input->GetKeyDown(platform::Key::P) || input->GetKeyDown(platform::Key::Escape))) {
+        if (!paused) {
+            PauseGame();
+        } else if (!seams.popUpUp) {
+            // Until the pause pop-up exists, the key that paused the game resumes it.
+            UnPauseGame();
+        } else if (seams.popUpUp() && seams.popUpOpen && seams.popUpOpen()) {
+            if (seams.closePopUp) seams.closePopUp();
+            UnPauseGame();
+        }
+        return;
+    }
+    Loop();
+    if (state == State::PLAYER_TURN || state == State::ENEMY_TURN) {
+        // While a direction is held every move phase takes 2 frames instead of 3.
+        const Player* p = PlayerActor();
+        if (moveCount == 1 && p && p->keyRepeat > HELD_KEY_FAST_REPEAT) Loop();
+    }
+    if (levelNumberVisible) UpdateFadeLevelNumber();
+}
+
+void GameController::Loop() {
+    const bool lookingAway = camControl && camControl->LookAtsPending();
+    if (!lookingAway) {
+        if (paused) {
+            SoundManager::PlayQueue();
+            ++frameCount;
+            return;
+        }
+        if (!player) {
+            NewGame();
+            return;
+        }
+        Player* p = PlayerActor();
+        if (p && p->active && !PopUpUp()) p->LoadInput();
+        if (!StepStateMachine()) return;
+    }
+    UpdateGfx();
+    SoundManager::PlayQueue();
+    ++frameCount;
+}
+
+bool GameController::StepStateMachine() {
+    Player* p = PlayerActor();
+    // A board whose player tile is no player (a kind not built) has nothing to drive.
+    if (!p) return true;
+    switch (state) {
+        case State::IDLE: Idle(*p); return true;
+        case State::PLAYER_TURN: return PlayerTurn(*p);
+        case State::CHANGE_OVER: ChangeOver(*p); return true;
+        case State::ENEMY_TURN: EnemyTurn(*p); return true;
+        case State::DEATH_PAUSE: DeathPause(*p); return true;
+        case State::WIN: WinCountdown(*p); return true;
+        case State::CHECKPOINT:
+        case State::DESTROY:
+        case State::LOOK_AT:
+        case State::CONTINUE_PROMPT: return true;
+    }
+    return true;
+}
+
+void GameController::SortActors(std::vector<Actor*>& list) const {
+    if (player) Actor::ActorSorter::target = player->pos;
+    if (map && map->actorSort) {
+        std::sort(list.begin(), list.end(), map->actorSort);
+    } else {
+        std::sort(list.begin(), list.end(), &Actor::ActorSorter::Less);
+    }
+}
+
+void GameController::Idle(Player& p) {
+    if (!p.active) {
+        const int32_t before = endCount--;
+        if (before != 1) return;
+        if (mode == Mode::ENDLESS) {
+            if (seams.openContinuePopUp) seams.openContinuePopUp();
+            p.CreateRespawnAnim();
+            state = State::CONTINUE_PROMPT;
+        } else {
+            // The same level again; the player comes back at the current checkpoint.
+            RunTransition(Transition::SLIDE, [this] { NewGame(); });
+        }
+        return;
+    }
+
+    if (p.input != Tile::NONE && !p.Stupid()) {
+        p.BeginTurn();
+        state = State::PLAYER_TURN;
+        moveCount = Actor::MOVE_FRAMES;
+        if (seams.removeTutorialHint) seams.removeTutorialHint();
+        if (p.state != Actor::State::NOPE) {
+            // The friends' field: toward what the player's side attacks, through friends.
+            map->FillWalkDist(map->playerTargets, Tile::Prop::FRIEND);
+            SortActors(map->playerActors);
+            WalkBack(map->playerActors, [this](Actor* a) {
+                a->BeginTurn();
+                if (a->state != Actor::State::IDLE && a->state != Actor::State::NOPE) a->actionTaken = actionCount;
+            });
+        }
+    }
+    if (godHand && input && input->GetMouseButtonDown(0) && Actor::seams.explode) {
+        const platform::Vec3 w = stage.camera.ScreenToWorld(input->mousePosition());
+        const Pos cell = Tile::TileAtPoint(map->ScreenVec(w));
+        Actor::seams.explode(cell, cell, Tile::NONE);
+    }
+}
+
+bool GameController::PlayerTurn(Player& p) {
+    if (moveCount > 0) {
+        p.Main();
+        if (p.state != Actor::State::NOPE) WalkBack(map->playerActors, [](Actor* a) { a->Main(); });
+        --moveCount;
+    }
+    if (moveCount > 0) return true;
+
+    // A refused move costs nothing: no enemy turn, and this frame shows nothing more.
+    if (p.state == Actor::State::NOPE) {
+        state = State::IDLE;
+        return false;
+    }
+    p.EndTurn();
+    WalkBack(map->playerActors, [](Actor* a) { a->EndTurn(); });
+    DropInactive(map->playerTargets);
+    if (state == State::WIN) return false;
+    if (state == State::CHECKPOINT) {
+        TryAgain(false);
+        return false;
+    }
+    WalkBack(map->coverable, [](Tile* t) { t->CheckCovered(); });
+    ++turnCount;
+    ++actionCount;
+    if (camControl && camControl->LookAtsPending()) {
+        state = State::CHANGE_OVER;
+        return true;
+    }
+    ChangeOver(p);
+    return true;
+}
+
+void GameController::ChangeOver(Player& p) {
+    const Tile* floor = map->TileAt(p.pos);
+    if (p.stealthed != 0 || (floor && floor->HasProp(Tile::Prop::NO_AI_FLOOD))) {
+        // A hidden player leaves the enemies no way to follow.
+        map->walkDist.clear();
+    } else {
+        const std::vector<Pos> trail(p.trail.begin(), p.trail.end());
+        map->FillWalkDist(map->enemyTargets, Tile::Prop::MONSTER, trail);
+    }
+    SortActors(map->enemyActors);
+    WalkBack(map->enemyActors, [this](Actor* a) {
+        // Made during this turn: it sits the turn out but counts as having acted.
+        if (a->state == Actor::State::SPAWN) {
+            a->actionTaken = actionCount;
+            return;
+        }
+        a->BeginTurn();
+        if (a->state != Actor::State::NOPE) a->actionTaken = actionCount;
+    });
+    state = State::ENEMY_TURN;
+    moveCount = Actor::MOVE_FRAMES;
+    if (!p.active) {
+        // An enemy killed the player as it began: everything holds still for the death pause.
+        for (size_t i = map->enemyActors.size(); i-- > 0;) map->enemyActors[i]->PlayerDeathPauseBegin();
+        state = State::DEATH_PAUSE;
+        moveCount = DEATH_PAUSE_DELAY;
+    }
+}
+
+void GameController::EnemyTurn(Player& p) {
+    map->dangerMap.clear();
+    if (moveCount > 0) {
+        WalkBack(map->enemyActors, [](Actor* a) { a->Main(); });
+        --moveCount;
+    }
+    if (moveCount > 0) return;
+
+    WalkBack(map->enemyActors, [](Actor* a) { a->EndTurn(); });
+    DropInactive(map->enemyTargets);
+    WalkBack(map->coverable, [](Tile* t) { t->CheckCovered(); });
+    // First to last; a well hidden player is threatened only by what burns or shoots.
+    const bool hidden = p.stealthed >= 2;
+    for (size_t i = 0; i < map->enemyActors.size(); ++i) {
+        Actor* a = map->enemyActors[i];
+        if (!a->active || (hidden && !a->stealthDanger)) continue;
+        a->SetDanger();
+    }
+    state = State::IDLE;
+    ++actionCount;
+}
+
+void GameController::DeathPause(Player& p) {
+    const int32_t before = moveCount--;
+    if (before != 1) return;
+    state = State::ENEMY_TURN;
+    moveCount = Actor::MOVE_FRAMES;
+    for (size_t i = map->enemyActors.size(); i-- > 0;) map->enemyActors[i]->PlayerDeathPauseEnd();
+    p.DeathAnim();
+}
+
+void GameController::WinCountdown(Player& p) {
+    p.Main();
+    const int32_t before = endCount--;
+    if (before != 0) return;
+    if (mode == Mode::TUTORIAL && selectedLevel && seams.tutorialLevelWon) {
+        seams.tutorialLevelWon(*this);
+        return;
+    }
+    // Endless, no level selected, or no level table yet (the won level then starts again from
+    // its own start): a new game.
+    RunTransition(Transition::SLIDE, [this] { NewGame(); });
+}
+
+void GameController::UpdateGfx() {
+    for (size_t i = gfxs.size(); i-- > 0;) {
+        if (i >= gfxs.size()) continue;
+        std::shared_ptr<Gfx> g = gfxs[i];
+        if (g && g->active) {
+            g->Main();
+            continue;
+        }
+        if (g) g->Kill(true);
+        // Killing may have changed the list; find the entry again.
+        auto it = std::find(gfxs.begin(), gfxs.end(), g);
+        if (it != gfxs.end()) gfxs.erase(it);
+    }
+    if (map) {
+        std::vector<Anim*>& anims = map->anims;
+        for (size_t i = anims.size(); i-- > 0;) {
+            if (i >= anims.size()) continue;
+            Anim* a = anims[i];
+            if (a && a->active) {
+                a->Main();
+            } else {
+                anims.erase(anims.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+    if (camControl) camControl->Main();
+    KeepAnchorsOnCamera();
+    if (Player* p = PlayerActor()) p->UpdateDangerMap();
+    if (DepthSorter::lighting && player) DepthSorter::lightSource = player->ToPoint(Tile::NONE);
+    // The engine tells no sprite when it comes into view, so the sort's list is refreshed here,
+    // after everything has moved.
+    DepthSorter::UpdateVisibility(stage.camera);
+    DepthSorter::Sort();
+    if (backGfx) backGfx->Main();
+}
+
+void GameController::KeepAnchorsOnCamera() {
+    const platform::Vec3 c = stage.camera.position;
+    for (platform::Node* a : {backAnchor, overlayAnchor}) {
+        if (a) a->localPosition = {c.x, c.y, 0};
+    }
+}
+
+void GameController::UpdateFadeLevelNumber() {
+    if (fadeLevelNumberCount > 0) {
+        --fadeLevelNumberCount;
+        return;
+    }
+    if (levelNumberAlpha > 0) levelNumberAlpha = std::max(0.f, levelNumberAlpha - 0.1f);
+    if (levelNumberAlpha <= 0) levelNumberVisible = false;
+}
+
+void GameController::PauseGame() {
+    if (PopUpUp() || TransitionRunning()) return;
+    // The board's animations are all driven from Loop, which a pause skips, so nothing else
+    // needs freezing.
+    paused = true;
+    if (seams.openPausePopUp) seams.openPausePopUp(map && Map::procedural);
+}
+
+void GameController::UnPauseGame() {
+    paused = false;
+}
+
+void GameController::Win() {
+    if (state == State::WIN) return;
+    state = State::WIN;
+    endCount = WIN_DELAY;
+}
+
+void GameController::GameOver() {
+    if (player && player->active) endCount = DEATH_DELAY;
+}
+
+// --- game runs ---
+
+void GameController::NewGame() {
+    platform::Log::Line("new game");
+    // The old board goes first, so nothing of it outlives its anchors.
+    gfxs.clear();
+    backGfx.reset();
+    camControl.reset();
+    map.reset();
+    player = nullptr;
+    NewBoard();
+
+    // Four masked writes: four draws from the generator before the board is built.
+    auto zero = [](std::optional<HideInt>& counter, int32_t v) {
+        if (counter) {
+            counter->n(v);
+        } else {
+            counter.emplace(v);
+        }
+    };
+    zero(coins, 0);
+    zero(roomScore, 0);
+    frameCount = 0;
+    turnCount = 0;
+    actionCount = 1;
+    spriteCount = 0;
+    zero(revivalCount, 0);
+    paidGame = false;
+    watchedIncentivizedAd = false;
+    zero(continueCost, CONTINUE_COST);
+    paused = false;
+
+    UpdateScoreText();
+    if (seams.startRunCounters) seams.startRunCounters();
+    destructLog.clear();
+    if (seams.makeBackGfx) backGfx = seams.makeBackGfx(*this);
+
+    const bool endless = mode == Mode::ENDLESS || testEndlessMode;
+    if (testEndlessMode) mode = Mode::ENDLESS;
+    map = std::make_unique<Map>(selectedLevel ? &*selectedLevel : nullptr, endless, assets);
+
+    camControl = seams.makeCamera ? seams.makeCamera(*this, map->lockX, map->lockY)
+                                  : std::make_unique<FollowCamera>(stage.camera);
+    if (camControl) {
+        // The board opens with the camera gliding from the remembered view to the player.
+        camControl->SetTarget(Map::camStart);
+        camControl->SkipPan();
+        if (player) camControl->SetTarget(player->ToCam());
+    }
+    KeepAnchorsOnCamera();
+    state = State::IDLE;
+
+    const bool hints = seams.tutorialHintsOn && seams.tutorialHintsOn();
+    levelNumber = mode == Mode::ENDLESS ? 0 : selectedLevelN + 1;
+    if (seams.newGameHud) seams.newGameHud(*this);
+    levelNumberAlpha = 1;
+    levelNumberVisible = Map::firstPlay && !hints;
+    fadeLevelNumberCount = levelNumberVisible ? FADE_LEVEL_NUMBER_DELAY : 0;
+    Map::firstPlay = false;
+}
+
+void GameController::TryAgain(bool fromPopUp) {
+    if (TransitionRunning()) return;
+    if (PopUpUp() != fromPopUp) return;
+    paused = true;
+    RunTransition(Transition::FLASH, [this] { NewGame(); });
+}
+
+void GameController::Reset(bool fromPopUp) {
+    if (seams.shiftHeld && seams.shiftHeld()) Map::firstPlay = true;
+    Map::camStart = Tile::CamAtTile(Map::playerStart);
+    Map::startDir = Tile::DOWN;
+    if (seams.removeTutorialHint) seams.removeTutorialHint();
+    gfxs.clear();
+    if (map) map->anims.clear();
+    TryAgain(fromPopUp);
+}
+
+void GameController::UpdateScoreText() {
+    if (seams.updateScoreText) seams.updateScoreText(*this);
+}
+
+bool GameController::PopUpUp() const {
+    return seams.popUpUp && seams.popUpUp();
+}
+
+bool GameController::TransitionRunning() const {
+    return seams.transitionRunning && seams.transitionRunning();
+}
+
+void GameController::RunTransition(Transition kind, std::function<void()> action) {
+    if (seams.transition) {
+        seams.transition(kind, std::move(action));
+    } else {
+        // No transition overlay yet: what it would run behind it runs at once.
+        action();
+    }
+}
+
+void GameController::AchievementKill(Tile* target) {
+    if (seams.achievementKill) seams.achievementKill(target);
 }
 
 void GameController::AssignInst(GameController* target) {
@@ -210,6 +681,15 @@ bool GameController::OnScreen(float x, float y, float border) const {
 
 void GameController::ResetClassState() {
     inst = nullptr;
+    mode = Mode::TUTORIAL;
+    selectedLevel.reset();
+    selectedLevelN = -1;
+    coins.reset();
+    roomScore.reset();
+    continueCost.reset();
+    revivalCount.reset();
+    paidGame = false;
+    watchedIncentivizedAd = false;
     spritePool.clear();
     spriteCount = 0;
     destructLog.clear();

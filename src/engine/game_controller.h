@@ -1,32 +1,130 @@
 #pragma once
-// The one game controller: it owns the board (map, effects, the scene anchors every sprite hangs
-// from) and makes and releases every sprite object of the board. Released sprite objects go
-// into a pool of up to 200 and are reused, because debris bursts, puffs and kills make and drop
-// dozens of sprites in a few frames.
+// The one game controller. Once per frame it runs the turn state machine that turns the
+// player's one-cell move into a turn: the player and its friends act over 3 frames, then walk
+// distances are computed and every enemy chooses and plays its move over 3 frames, then every
+// enemy marks the cells it threatens, and the board waits for the next input. Deaths, the win at
+// an exit and checkpoint reloads are states of the same machine. After the machine it advances
+// the effects, the animations, the camera and the depth order, and plays the frame's sounds.
+//
+// It also owns the board of one game (map, effects, camera, the scene anchors every sprite hangs
+// from), starts and restarts games, and makes and releases every sprite object of the board.
+// Released sprite objects go into a pool of up to 200 and are reused, because debris bursts,
+// puffs and kills make and drop dozens of sprites in a few frames.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "board/hide_int.h"
+#include "board/pos.h"
+#include "engine/board_camera.h"
+#include "platform/assets.h"
 #include "platform/math.h"
 #include "platform/node.h"
 #include "platform/sprite.h"
 
+namespace platform {
+class Input;
+}
+
 namespace tc {
 
+class Actor;
+class GameController;
 class Gfx;
 class Map;
+class Player;
 class SpawnGfx;
 class Tile;
 struct DepthSorter;
+
+// How a screen change looks; the transition overlay plays it.
+enum class Transition { SLIDE, FLASH };
+
+// What the controller asks of parts of the game built elsewhere: the camera control, the
+// background effect, the HUD, achievements, pop-ups, transitions and the level table.
+// Each part installs its own when it is built. A query with nothing installed answers "none"
+// (no pop-up up, no transition running), a request with nothing installed is skipped, and a
+// transition with nothing installed runs its action at once. Wiring, not run state: a process
+// reset leaves it as it is.
+struct ControllerSeams {
+    // The camera control of a new board, made for the level's lock flags. Without it the
+    // controller follows its target with a FollowCamera.
+    std::function<std::unique_ptr<BoardCamera>(GameController& gc, bool lockX, bool lockY)> makeCamera;
+    // The background effect of a new board (its Main runs last every frame).
+    std::function<std::shared_ptr<Gfx>(GameController& gc)> makeBackGfx;
+
+    // HUD: the room and coin counters show the run's counters; a new game sets the HUD up for
+    // the mode (the room score or the level number, the first level's hint); whether the
+    // tutorial hints are on; the hint goes when a turn starts.
+    std::function<void(GameController& gc)> updateScoreText;
+    std::function<void(GameController& gc)> newGameHud;
+    std::function<bool()> tutorialHintsOn;
+    std::function<void()> removeTutorialHint;
+
+    // Achievements: the per-run counters start with every new game.
+    std::function<void()> startRunCounters;
+    std::function<void(Tile* target)> achievementKill;
+
+    // Pop-ups: one is up; it is fully open; close it; open the pause pop-up (endless or
+    // tutorial) or the continue offer.
+    std::function<bool()> popUpUp;
+    std::function<bool()> popUpOpen;
+    std::function<void()> closePopUp;
+    std::function<void(bool endless)> openPausePopUp;
+    std::function<void()> openContinuePopUp;
+
+    // Transitions: one runs; play one and run action behind it; leave for a scene.
+    std::function<bool()> transitionRunning;
+    std::function<void(Transition kind, std::function<void()> action)> transition;
+    std::function<void(Transition kind, const std::string& scene, std::function<void()> fallback)> toScene;
+
+    // The level table: a won tutorial level is marked complete and the next one (or, after the
+    // tenth of a pack, the "Congrats" scene) follows. Without it the same level starts again.
+    std::function<void(GameController& gc)> tutorialLevelWon;
+
+    // A shift key is held (a restart then starts the level from its own start).
+    std::function<bool()> shiftHeld;
+};
 
 class GameController {
   public:
     using Sprites = std::vector<const platform::Sprite*>;
 
+    enum class State : int32_t {
+        IDLE = 0,             // waiting for input (or, with the player dead, for the end)
+        PLAYER_TURN = 1,      // the player and its friends move
+        CHANGE_OVER = 2,      // enemies are about to begin (held while the camera looks away)
+        ENEMY_TURN = 3,       // the enemies move
+        DEATH_PAUSE = 4,      // the player was killed; the board holds still
+        WIN = 5,              // an exit was reached; counting down to leaving the level
+        CHECKPOINT = 6,       // a checkpoint was reached; the level reloads from it
+        DESTROY = 7,          // reserved
+        LOOK_AT = 8,          // reserved
+        CONTINUE_PROMPT = 9,  // endless: the continue offer is up
+    };
+    enum class Mode : int32_t { TUTORIAL = 0, ENDLESS = 1 };
+
     static constexpr int32_t POOL_SIZE = 200;
+    // Frame counts of the pauses and delays.
+    static constexpr int32_t DEATH_PAUSE_DELAY = 25;
+    static constexpr int32_t DEATH_DELAY = 45;
+    static constexpr int32_t WIN_DELAY = 50;
+    static constexpr int32_t FADE_LEVEL_NUMBER_DELAY = 35;
+    static constexpr int32_t STUTTER_DELAY = 3;
+    static constexpr int32_t TURN_DELAY = 6;
+    // Frames a direction must have been held before each move phase takes 2 frames, not 3.
+    static constexpr int32_t HELD_KEY_FAST_REPEAT = 7;
+    static constexpr int32_t CONTINUE_COST = 5;
+    static constexpr int32_t CONTINUE_COST_MAX = 20;
+
+    // The enumerator names ("IDLE", "PLAYER_TURN", ...); "?" outside the enumeration.
+    static std::string_view StateName(State s);
+    static std::string_view ModeName(Mode m);
 
     // Makes the board anchors under the stage's scene root and becomes the controller every
     // class sees. The stage must outlive the controller.
@@ -38,6 +136,48 @@ class GameController {
     // Makes target the controller seen by tiles, effects and animations (null: none) and
     // forgets the tiles' map.
     static void AssignInst(GameController* target);
+
+    // --- the game scene ---
+
+    // The scene has started (the asset library and the one-time initialisation are done): this
+    // becomes the controller every class sees and a new game starts.
+    void StartScene();
+    // The scene ends: no controller and no map for anyone.
+    void EndScene();
+
+    // --- the frame ---
+
+    // The frame entry, once per frame while the game scene runs: R restarts, P or Escape
+    // pauses or resumes, otherwise one Loop (two in one frame while a direction is held).
+    void Update();
+    // One step of the state machine and the frame's presentation.
+    void Loop();
+    // Effects, animations, camera, danger display, light, depth order, background, in that order.
+    void UpdateGfx();
+    // Counts the level number's time on screen down, then fades it out.
+    void UpdateFadeLevelNumber();
+    void PauseGame();
+    void UnPauseGame();
+    // An exit was entered: counts WIN_DELAY frames down to leaving the level (once).
+    void Win();
+    // The player died: counts DEATH_DELAY frames (from the end of the death pause) to the end.
+    void GameOver();
+
+    // --- game runs ---
+
+    // A fresh board: anchors, pool, effects, the run's counters, the map of the selected level
+    // (or the endless first room), the camera, the HUD.
+    void NewGame();
+    // Reloads the run behind a flash transition (the player comes back at the checkpoint).
+    // Ignored while a transition runs, and unless a pop-up is up exactly when fromPopUp says so.
+    void TryAgain(bool fromPopUp);
+    // Restarts the level (from its own start when shift is held), then TryAgain.
+    void Reset(bool fromPopUp);
+
+    // The player, when the player tile is one (null otherwise, and while there is none).
+    Player* PlayerActor() const;
+
+    // --- sprite objects ---
 
     // The sprite side of a new game: the old board's anchors go with everything under them, the
     // pool is emptied, fresh anchors are made, the effect list, the sprite serial and the
@@ -67,10 +207,17 @@ class GameController {
     // True when the world point lies in the camera's view grown by border on every side.
     bool OnScreen(float x, float y, float border) const;
 
-    // Told of every tile killed by a hit; the kill achievements count them here.
-    void AchievementKill(Tile* /*target*/) {}
+    // Told of every tile killed by a hit; the kill achievements count them.
+    void AchievementKill(Tile* target);
+
+    // --- fields ---
 
     platform::Stage& stage;
+    // The frame's input (the engine's); none reads no keys.
+    const platform::Input* input = nullptr;
+    // Where "Levels/test" is read from when no level is selected.
+    const platform::Assets* assets = nullptr;
+
     // "anchor": the board, default parent of sprites; "fx" under it, half a unit nearer.
     platform::Node* anchor = nullptr;
     platform::Node* poolAnchor = nullptr;
@@ -86,20 +233,85 @@ class GameController {
     Tile* player = nullptr;
     // Live listed effects.
     std::vector<std::shared_ptr<Gfx>> gfxs;
+    std::shared_ptr<Gfx> backGfx;
+    std::unique_ptr<BoardCamera> camControl;
+
+    State state = State::IDLE;
+    // Frames since the new game.
+    int32_t frameCount = 0;
+    // The pause pop-up or a retry holds the game.
+    bool paused = false;
+    // Countdown of the death and win delays.
+    int32_t endCount = 0;
+    // Frames left in the current move phase or pause.
+    int32_t moveCount = 0;
+    // Completed player turns.
+    int32_t turnCount = 0;
+    // 1 at a new game; grows at the end of every player turn and of every enemy turn. An actor
+    // that acts in a phase records it in its actionTaken.
+    int32_t actionCount = 1;
+    int32_t fadeLevelNumberCount = 0;
+    int32_t stutterCount = 0;
+    State prevState = State::IDLE;
+
+    // The HUD's level number: shown at the start of a first play, then faded out. The number is
+    // the tutorial level's (1-based); 0 shows the endless picture.
+    bool levelNumberVisible = false;
+    float levelNumberAlpha = 1;
+    int32_t levelNumber = 0;
+
+    // Debug switches: a left click sets off a bomb blast under the pointer; every map is endless.
+    bool godHand = false;
+    bool testEndlessMode = false;
 
     // Half the camera's visible area in world units, taken from the stage's camera when the
-    // controller is made; the camera control keeps them once it exists.
+    // controller is made.
     float camHalfWidth = 0;
     float camHalfHeight = 0;
 
+    // --- class-level run state ---
     static inline GameController* inst = nullptr;
+    static inline Mode mode = Mode::TUTORIAL;
+    // The tutorial level being played and its index in the level table (-1 before any); with
+    // no level selected the map reads "Levels/test".
+    static inline std::optional<platform::TextAsset> selectedLevel;
+    static inline int32_t selectedLevelN = -1;
+    // The run's counters, held masked: every write draws from the generator. Made by the first
+    // new game (or by the scores' start-up).
+    static inline std::optional<HideInt> coins;
+    static inline std::optional<HideInt> roomScore;
+    static inline std::optional<HideInt> continueCost;
+    static inline std::optional<HideInt> revivalCount;
+    static inline bool paidGame = false;
+    static inline bool watchedIncentivizedAd = false;
     // Released sprite objects, last released on top.
     static inline std::vector<platform::SpriteRenderer*> spritePool;
     static inline int32_t spriteCount = 0;
     // Names of the sprite objects released in this run.
     static inline std::unordered_set<std::string> destructLog;
 
+    static inline ControllerSeams seams;
+
+    // Puts the class-level run state (not the seams) back to how a fresh process has it.
     static void ResetClassState();
+
+  private:
+    // One step of the state machine; false when the transition ends the frame at once.
+    bool StepStateMachine();
+    void Idle(Player& p);
+    bool PlayerTurn(Player& p);
+    void ChangeOver(Player& p);
+    void EnemyTurn(Player& p);
+    void DeathPause(Player& p);
+    void WinCountdown(Player& p);
+    // Sorts an actor list for a phase: the player's cell is the reference.
+    void SortActors(std::vector<Actor*>& list) const;
+    void UpdateScoreText();
+    bool PopUpUp() const;
+    bool TransitionRunning() const;
+    void RunTransition(Transition kind, std::function<void()> action);
+    // The background and overlay anchors hang from the camera: they move with it.
+    void KeepAnchorsOnCamera();
 };
 
 }  // namespace tc

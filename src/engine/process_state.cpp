@@ -1,6 +1,7 @@
 #include "engine/process_state.h"
 
 #include "audio/sound_manager.h"
+#include "board/map.h"
 #include "board/rng.h"
 #include "board/tile.h"
 #include "engine/game_controller.h"
@@ -26,6 +27,7 @@ void ResetProcessState() {
     Tile::objPos = {};
 
     GameController::ResetClassState();
+    Map::ResetClassState();
     Gfx::ResetClassState();
     DepthSorter::ResetClassState();
     SoundManager::ResetClassState();

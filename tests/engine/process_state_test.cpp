@@ -39,6 +39,15 @@ TEST(ProcessState, OneCallClearsEveryClassLevelValue) {
         gc->map->Make<Tile>("Pot", 2, 2, "entity")->Kill(true);
         Rng::GetFloat(1);
         platform::Log::Line("something");
+        // The run's class-level state.
+        GameController::mode = GameController::Mode::ENDLESS;
+        GameController::selectedLevel = platform::TextAsset{"Levels/x.xml", "x", "<level/>"};
+        GameController::selectedLevelN = 4;
+        GameController::coins.emplace(3);
+        GameController::paidGame = true;
+        Map::firstPlay = false;
+        Map::playerStart = Pos(3, 4);
+        Map::name = "x";
         ASSERT_FALSE(GameController::spritePool.empty());
         ASSERT_FALSE(SoundManager::requests.empty());
 
@@ -59,6 +68,14 @@ TEST(ProcessState, OneCallClearsEveryClassLevelValue) {
     EXPECT_TRUE(GameController::spritePool.empty());
     EXPECT_EQ(GameController::spriteCount, 0);
     EXPECT_TRUE(GameController::destructLog.empty());
+    EXPECT_EQ(GameController::mode, GameController::Mode::TUTORIAL);
+    EXPECT_FALSE(GameController::selectedLevel.has_value());
+    EXPECT_EQ(GameController::selectedLevelN, -1);
+    EXPECT_FALSE(GameController::coins.has_value());
+    EXPECT_FALSE(GameController::paidGame);
+    EXPECT_TRUE(Map::firstPlay);
+    EXPECT_EQ(Map::playerStart, Pos(0, 0));
+    EXPECT_EQ(Map::name, "");
     EXPECT_EQ(Gfx::gc, nullptr);
     EXPECT_EQ(Gfx::gfxCount, 0);
     EXPECT_EQ(DepthSorter::itemCount, 0);

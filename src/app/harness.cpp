@@ -1,0 +1,339 @@
+#include "app/harness.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+#include "actors/actor.h"
+#include "actors/player.h"
+#include "app/app.h"
+#include "board/map.h"
+#include "board/rng.h"
+#include "board/tile.h"
+#include "engine/process_state.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/xml.h"
+
+namespace tc {
+
+// --- the moves ---
+
+platform::Key MovesPlayer::KeyFor(char move) {
+    switch (move) {
+        case 'U': return platform::Key::Up;
+        case 'R': return platform::Key::Right;
+        case 'D': return platform::Key::Down;
+        case 'L': return platform::Key::Left;
+        default: return platform::Key::Unknown;
+    }
+}
+
+std::optional<MovesPlayer::Change> MovesPlayer::Next(GameController::State state) {
+    if (state != GameController::State::IDLE) return std::nullopt;
+    if (held_ != platform::Key::Unknown) {
+        const Change release{held_, false};
+        held_ = platform::Key::Unknown;
+        return release;
+    }
+    while (next_ < moves_.size()) {
+        const char m = moves_[next_++];
+        if (m == '.') return std::nullopt;
+        const platform::Key k = KeyFor(m);
+        if (k == platform::Key::Unknown) continue;
+        held_ = k;
+        return Change{k, true};
+    }
+    return std::nullopt;
+}
+
+// --- the dump ---
+
+namespace {
+
+std::string_view DirName(Tile::Dir d) {
+    switch (d) {
+        case Tile::NONE: return "NONE";
+        case Tile::UP: return "UP";
+        case Tile::RIGHT: return "RIGHT";
+        case Tile::DOWN: return "DOWN";
+        case Tile::LEFT: return "LEFT";
+    }
+    return "NONE";
+}
+
+std::string_view ActorStateName(Actor::State s) {
+    switch (s) {
+        case Actor::State::IDLE: return "IDLE";
+        case Actor::State::NOPE: return "NOPE";
+        case Actor::State::ATTACK: return "ATTACK";
+        case Actor::State::TURN: return "TURN";
+        case Actor::State::WALK: return "WALK";
+        case Actor::State::JUMPING: return "JUMPING";
+        case Actor::State::SLIDING: return "SLIDING";
+        case Actor::State::SPAWN: return "SPAWN";
+        case Actor::State::BLINK: return "BLINK";
+        case Actor::State::SWAP: return "SWAP";
+    }
+    return "?";
+}
+
+std::string_view WeaponName(WeaponType w) {
+    switch (w) {
+        case WeaponType::NONE: return "NONE";
+        case WeaponType::AXE: return "AXE";
+        case WeaponType::BOW: return "BOW";
+        case WeaponType::BOW_BOMB: return "BOW_BOMB";
+        case WeaponType::DAGGERS: return "DAGGERS";
+        case WeaponType::HAMMER: return "HAMMER";
+        case WeaponType::SPEAR: return "SPEAR";
+        case WeaponType::SWORD_FIRE: return "SWORD_FIRE";
+        case WeaponType::WAND_FIRE: return "WAND_FIRE";
+    }
+    return "?";
+}
+
+std::string_view TeamName(Tile::Team t) {
+    return t == Tile::Team::PLAYER ? "PLAYER" : "ENEMY";
+}
+
+// A JSON string literal.
+std::string Str(std::string_view s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\u00";
+                    out += hex[(c >> 4) & 15];
+                    out += hex[c & 15];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+// The shortest text that reads back as the same float.
+std::string Num(float v) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : "0";
+}
+
+const char* Bool(bool b) {
+    return b ? "true" : "false";
+}
+
+// The cells of a cell table, in reading order (row by row), whatever its storage order.
+template <typename Table>
+std::vector<Pos> SortedCells(const Table& table) {
+    std::vector<Pos> cells;
+    for (const auto& [p, v] : table) cells.push_back(p);
+    std::sort(cells.begin(), cells.end(), [](Pos a, Pos b) { return std::tie(a.y, a.x) < std::tie(b.y, b.x); });
+    return cells;
+}
+
+void WriteActor(std::ostream& out, const Actor& a) {
+    out << "{\"id\":" << Str(a.id) << ",\"name\":" << Str(a.name) << ",\"x\":" << a.pos.x << ",\"y\":" << a.pos.y
+        << ",\"team\":" << Str(TeamName(a.team)) << ",\"state\":" << Str(ActorStateName(a.state))
+        << ",\"dir\":" << Str(DirName(a.dir)) << ",\"active\":" << Bool(a.active) << ",\"itemNum\":" << a.itemNum
+        << "}";
+}
+
+// Writes the entries of a list, one per line, separated by commas.
+template <typename List, typename Each>
+void WriteLines(std::ostream& out, const List& list, Each each) {
+    bool first = true;
+    for (const auto& e : list) {
+        out << (first ? "\n    " : ",\n    ");
+        first = false;
+        each(e);
+    }
+    if (!first) out << "\n  ";
+}
+
+}  // namespace
+
+void WriteDump(const GameController& gc, long long frame, std::ostream& out) {
+    const Map* map = gc.map.get();
+    out << "{\n";
+    out << "  \"frame\": " << frame << ",\n";
+    out << "  \"frameCount\": " << gc.frameCount << ",\n";
+    out << "  \"state\": " << Str(GameController::StateName(gc.state)) << ",\n";
+    out << "  \"turnCount\": " << gc.turnCount << ",\n";
+    out << "  \"actionCount\": " << gc.actionCount << ",\n";
+    out << "  \"mode\": " << Str(GameController::ModeName(GameController::mode)) << ",\n";
+    out << "  \"level\": " << Str(Map::name) << ",\n";
+    out << "  \"width\": " << (map ? map->width : 0) << ",\n";
+    out << "  \"height\": " << (map ? map->height : 0) << ",\n";
+    out << "  \"rng\": " << Rng::r << ",\n";
+
+    out << "  \"player\": ";
+    if (const Player* p = gc.PlayerActor()) {
+        const platform::Vec3 s = p->spriteObj ? p->spriteObj->WorldPosition() : platform::Vec3{};
+        out << "{\"x\":" << p->pos.x << ",\"y\":" << p->pos.y << ",\"active\":" << Bool(p->active)
+            << ",\"dir\":" << Str(DirName(p->dir)) << ",\"state\":" << Str(ActorStateName(p->state))
+            << ",\"weapon\":" << Str(WeaponName(p->weaponType)) << ",\"charges\":" << p->weaponCharges
+            << ",\"stealthed\":" << p->stealthed << ",\"spriteX\":" << Num(s.x) << ",\"spriteY\":" << Num(s.y)
+            << "}";
+    } else {
+        out << "null";
+    }
+    out << ",\n";
+
+    out << "  \"actors\": [";
+    if (map) {
+        std::vector<const Actor*> actors(map->enemyActors.begin(), map->enemyActors.end());
+        actors.insert(actors.end(), map->playerActors.begin(), map->playerActors.end());
+        WriteLines(out, actors, [&](const Actor* a) { WriteActor(out, *a); });
+    }
+    out << "],\n";
+
+    out << "  \"tiles\": [";
+    if (map) {
+        std::vector<const Tile*> live;
+        for (const Tile* t : map->allTiles)
+            if (t && t->active) live.push_back(t);
+        WriteLines(out, live, [&](const Tile* t) {
+            out << "{\"id\":" << Str(t->id) << ",\"name\":" << Str(t->name) << ",\"x\":" << t->pos.x
+                << ",\"y\":" << t->pos.y << ",\"layer\":" << Str(t->layerKey.value_or("")) << ",\"prop\":"
+                << static_cast<uint32_t>(t->prop) << "}";
+        });
+    }
+    out << "],\n";
+
+    out << "  \"occupied\": [";
+    if (map) {
+        WriteLines(out, SortedCells(map->occupied), [&](Pos p) {
+            const Tile* t = map->occupied.GetOr(p, nullptr);
+            out << "[" << p.x << "," << p.y << "," << Str(t ? t->id : "") << "]";
+        });
+    }
+    out << "],\n";
+
+    out << "  \"danger\": [";
+    if (map) {
+        std::vector<Pos> marked;
+        for (Pos p : SortedCells(map->dangerMap))
+            if (map->dangerMap.GetOr(p, false)) marked.push_back(p);
+        WriteLines(out, marked, [&](Pos p) { out << "[" << p.x << "," << p.y << "]"; });
+    }
+    out << "],\n";
+
+    out << "  \"log\": [";
+    WriteLines(out, platform::Log::Lines(), [&](const std::string& line) { out << Str(line); });
+    out << "]\n";
+    out << "}\n";
+}
+
+std::string DumpJson(const GameController& gc, long long frame) {
+    std::ostringstream out;
+    WriteDump(gc, frame, out);
+    return out.str();
+}
+
+// --- the level ---
+
+bool ResolveLevel(const std::string& arg, const platform::Assets& assets, platform::TextAsset& out,
+                  std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string text;
+    std::string path;
+    if (fs::is_regular_file(arg, ec)) {
+        std::ifstream in(arg, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        if (!in.good() && !in.eof()) {
+            error = "cannot read the level file " + arg;
+            return false;
+        }
+        text = ss.str();
+        path = arg;
+    } else {
+        path = "Levels/" + arg;
+        std::optional<std::string> found =
+            platform::CleanAssetPath(path) ? assets.Text(path) : std::optional<std::string>{};
+        if (!found) {
+            error = "no level file or level asset named '" + arg + "'";
+            return false;
+        }
+        text = std::move(*found);
+    }
+    pugi::xml_document doc;
+    std::string why;
+    if (!platform::LoadXml(doc, text, path, why)) {
+        error = "not a level file: " + why;
+        return false;
+    }
+    if (!platform::FirstByTag(doc, "level")) {
+        error = path + " has no \"level\" element";
+        return false;
+    }
+    out = platform::TextAsset{path, fs::path(path).stem().string(), std::move(text)};
+    return true;
+}
+
+// --- the run ---
+
+HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
+    HeadlessResult result;
+    // Every run starts as a fresh process would, whatever ran before it.
+    EndGameScene(app);
+    ResetProcessState();
+    app.initialised = false;
+    app.sound = false;
+    app.seed = run.seed;
+    app.level.reset();
+    if (!run.level.empty()) {
+        platform::TextAsset level;
+        if (!ResolveLevel(run.level, app.assets, level, result.error)) {
+            result.status = 3;
+            return result;
+        }
+        app.level = std::move(level);
+    }
+
+    auto backend = std::make_unique<platform::HeadlessBackend>();
+    platform::HeadlessBackend& headless = *backend;
+    headless.script = run.script;
+    MovesPlayer moves(run.moves);
+    headless.feeder = [&](long long, platform::Input& input) {
+        if (!app.game) return;
+        if (std::optional<MovesPlayer::Change> c = moves.Next(app.game->state)) input.SetKey(c->key, c->pressed);
+    };
+
+    {
+        platform::Engine engine(std::move(backend));
+        RegisterSceneBuilders(app, engine);
+        engine.scenes.LoadNow(kGameScene, engine.stage);
+        std::function<void(platform::Engine&)> gameStep = engine.onStep;
+        const bool untilIdle = !run.moves.empty() || run.frames == 0;
+        engine.onStep = [&](platform::Engine& e) {
+            gameStep(e);
+            if (!app.game) return;
+            if (run.afterStep) run.afterStep(*app.game, e.stepCount() + 1);
+            if (untilIdle && moves.Done(app.game->state)) e.RequestQuit();
+        };
+        engine.Run(run.frames);
+        result.steps = engine.stepCount();
+        if (app.game) result.dump = DumpJson(*app.game, result.steps);
+        // The board goes before the stage it hangs from.
+        EndGameScene(app);
+    }
+    return result;
+}
+
+}  // namespace tc

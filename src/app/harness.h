@@ -1,0 +1,85 @@
+#pragma once
+// The headless harness: a level, a seed and a string of moves played through the real
+// controller with no window, and the board written out as JSON at the end. Tests, bug reports
+// and level proofs use it; the executable's --headless --level/--moves/--dump run it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "engine/game_controller.h"
+#include "platform/assets.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/input.h"
+
+namespace tc {
+
+struct AppContext;
+
+// Plays a --moves string: U, R, D or L is pressed on the first frame the controller waits for
+// input and released on the next frame it waits again; the move after it is pressed on the
+// waiting frame after that, so every move is a fresh press. "." lets one waiting frame pass.
+class MovesPlayer {
+  public:
+    struct Change {
+        platform::Key key;
+        bool pressed;
+    };
+
+    explicit MovesPlayer(std::string moves) : moves_(std::move(moves)) {}
+
+    // Before a step, with the controller's state after the previous one: the key to press or
+    // release on this step, if any.
+    std::optional<Change> Next(GameController::State state);
+    // Every move has been played and the controller waits for input again.
+    bool Done(GameController::State state) const {
+        return next_ >= moves_.size() && state == GameController::State::IDLE;
+    }
+    // The arrow key of a move letter; Unknown for anything else.
+    static platform::Key KeyFor(char move);
+
+  private:
+    std::string moves_;
+    size_t next_ = 0;
+    platform::Key held_ = platform::Key::Unknown;
+};
+
+// The board as one JSON object: the frame and the controller's counters and state, the level,
+// the generator's state, the player, every actor of both teams' lists in list order, every live
+// tile, the occupied cells, the danger marks and every log line so far. Enumerations are written
+// by their names. The layout is stable: one key per line, one array entry per line.
+void WriteDump(const GameController& gc, long long frame, std::ostream& out);
+std::string DumpJson(const GameController& gc, long long frame);
+
+// A --level argument: a level file on disk, else a level under the asset folder "Levels/"
+// ("test", "pack1/1-1"). False, with one line in error, when neither can be read, the text is
+// not XML, or it has no "level" element.
+bool ResolveLevel(const std::string& arg, const platform::Assets& assets, platform::TextAsset& out,
+                  std::string& error);
+
+struct HeadlessRun {
+    std::string level;  // empty: no level selected (the map reads "Levels/test")
+    std::optional<uint32_t> seed;
+    std::string moves;
+    // With moves: the most steps to run. Without: exactly this many (0: one).
+    long long frames = 0;
+    // Further key changes on given steps, on top of the moves (a key held for many frames).
+    platform::InputScript script;
+    // After every step, with the step's number (from 1).
+    std::function<void(GameController& gc, long long step)> afterStep;
+};
+
+struct HeadlessResult {
+    // 0 when the run was played, 3 when the level cannot be read (error says why).
+    int status = 0;
+    std::string error;
+    std::string dump;
+    long long steps = 0;
+};
+
+// Plays a run from a clean process state on the headless back end through the game scene of
+// app (which must have its assets and atlas).
+HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run);
+
+}  // namespace tc
