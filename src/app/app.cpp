@@ -5,6 +5,7 @@
 #include "app/test_board.h"
 #include "audio/clip_library.h"
 #include "audio/sound_manager.h"
+#include "board/map.h"
 #include "board/dirs.h"
 #include "board/rng.h"
 #include "engine/game_controller.h"
@@ -64,10 +65,15 @@ void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& 
     GameController::mode = GameController::Mode::TUTORIAL;
     GameController::selectedLevel = app.level;
     app.game->StartScene();
+    // The game's music, except on the test board.
+    if (app.sound && Map::name != "test") SoundManager::PlayMusic("marrowv4");
 }
 
 void GameStep(AppContext& app, platform::Engine& engine) {
+    if (app.sound) SoundManager::HandleAppEvents(engine.events);
     if (app.game && engine.scenes.ActiveName() == kGameScene) app.game->Update();
+    // Loop fades advance once per frame, after the frame's game work.
+    if (app.sound) SoundManager::Update();
 }
 
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
@@ -86,7 +92,8 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     }
 
     // Tools that only read assets need no saved progress.
-    bool needsData = options.dumpAtlas.empty() && !options.checkAssets && options.checkLevel.empty();
+    bool needsData = options.dumpAtlas.empty() && !options.checkAssets && options.checkLevel.empty() &&
+                     options.exportAudio.empty();
     platform::DirResult data = needsData ? platform::DataDir(options.dataDir) : platform::DirResult{};
 
     if (!data.error.empty()) {

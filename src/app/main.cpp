@@ -12,6 +12,7 @@
 #include "app/harness.h"
 #include "app/options.h"
 #include "engine/game_controller.h"
+#include "audio/wav_export.h"
 #include "board/check_level.h"
 #include "gfx/asset_check.h"
 #include "platform/atlas_dump.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     }
 
     if (!options.checkLevel.empty()) return tc::CheckLevel(options.checkLevel, std::cout);
+    if (!options.exportAudio.empty()) return tc::ExportAudio(app->assets, options.exportAudio);
 
     if (options.checkAssets) {
         for (const platform::SpriteError& e : app->spriteErrors)

@@ -39,6 +39,8 @@ std::string UsageText() {
            "  --dump-atlas FILE      write the packed sprite atlas at 4x with names as a PNG, exit\n"
            "  --check-assets         list every sprite the game needs that has no art yet and every\n"
            "                         sprite file error; exit status 1 when anything is missing\n"
+           "  --export-audio DIR     write every sound clip and music track as a WAV file into DIR,\n"
+           "                         with a table of their lengths and loudness, then exit\n"
            "  --check-level FILE     load a level file with no window, print its board, every\n"
            "                         problem and the kinds not built yet; status 1 on a problem\n";
 }
@@ -104,6 +106,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.dump)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
+        } else if (a == "--export-audio") {
+            if (!value(out.exportAudio)) return false;
         } else if (a == "--check-level") {
             if (!value(out.checkLevel)) return false;
         } else if (a == "--check-assets") {

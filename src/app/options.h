@@ -20,6 +20,7 @@ struct Options {
     std::string dumpAtlas;      // --dump-atlas FILE
     bool checkAssets = false;   // --check-assets
     std::string checkLevel;     // --check-level FILE
+    std::string exportAudio;    // --export-audio DIR
     int windowWidth = 480;      // --window WxH
     int windowHeight = 852;
     std::string scene;          // --scene NAME
