@@ -12,7 +12,8 @@ class TempDir {
   public:
     explicit TempDir(const std::string& prefix = "tilecrypt-test") {
         namespace fs = std::filesystem;
-        std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        std::string tmpl = (fs::temp_directory_path() / (prefix + "-" + std::string(6, 'X'))).string();
+        // mkdtemp fills in the six trailing Xs.
         if (mkdtemp(tmpl.data())) path_ = fs::canonical(tmpl).string();
     }
     ~TempDir() {
