@@ -11,6 +11,7 @@
 #include "board/rng.h"
 #include "board/tile.h"
 #include "gfx/anim.h"
+#include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
 #include "platform/input.h"
@@ -32,9 +33,26 @@ void ReleaseAnimSprite(platform::Node* node, DepthSorter* ds) {
     }
 }
 
+// The camera control of the board being played, or null between boards.
+CameraControl* PlayedCamera() {
+    return GameController::inst ? GameController::inst->camControl.get() : nullptr;
+}
+
 // The player's end of turn points the camera at its new cell.
 void CameraTargetToControl(platform::Vec3 v) {
-    if (GameController::inst && GameController::inst->camControl) GameController::inst->camControl->SetTarget(v);
+    if (CameraControl* c = PlayedCamera()) c->target = v;
+}
+
+void ShakeCamera(int32_t x, int32_t y) {
+    if (CameraControl* c = PlayedCamera()) c->Shake(x, y);
+}
+
+void ShakeCameraDir(TileDirs::Dir dir, int32_t strength) {
+    if (CameraControl* c = PlayedCamera()) c->ShakeDir(dir, strength);
+}
+
+void ShakeCameraDist(Pos a, Pos b, float distMax, int32_t strength) {
+    if (CameraControl* c = PlayedCamera()) c->ShakeDist(a, b, distMax, strength);
 }
 
 // Walks a list of tiles from the last entry to the first, dropping inactive ones and handing
@@ -65,6 +83,9 @@ GameController::GameController(platform::Stage& stage_)
       camHalfHeight(stage_.camera.orthographicSize) {
     AssignInst(this);
     Actor::seams.cameraTarget = &CameraTargetToControl;
+    Actor::seams.shake = &ShakeCamera;
+    Actor::seams.shakeDir = &ShakeCameraDir;
+    Actor::seams.shakeDist = &ShakeCameraDist;
     NewBoard();
 }
 
@@ -109,6 +130,9 @@ Player* GameController::PlayerActor() const {
 // --- the game scene ---
 
 void GameController::StartScene() {
+    CameraControl::Init(stage.camera);
+    camHalfWidth = CameraControl::HALF_WIDTH;
+    camHalfHeight = CameraControl::HALF_HEIGHT;
     AssignInst(this);
     NewGame();
 }
@@ -148,7 +172,7 @@ void GameController::Update() {
 }
 
 void GameController::Loop() {
-    const bool lookingAway = camControl && camControl->LookAtsPending();
+    const bool lookingAway = camControl && camControl->LookingAt();
     if (!lookingAway) {
         if (paused) {
             SoundManager::PlayQueue();
@@ -257,7 +281,7 @@ bool GameController::PlayerTurn(Player& p) {
     WalkBack(map->coverable, [](Tile* t) { t->CheckCovered(); });
     ++turnCount;
     ++actionCount;
-    if (camControl && camControl->LookAtsPending()) {
+    if (camControl && camControl->LookingAt()) {
         state = State::CHANGE_OVER;
         return true;
     }
@@ -453,14 +477,11 @@ void GameController::NewGame() {
     if (testEndlessMode) mode = Mode::ENDLESS;
     map = std::make_unique<Map>(selectedLevel ? &*selectedLevel : nullptr, endless, assets);
 
-    camControl = seams.makeCamera ? seams.makeCamera(*this, map->lockX, map->lockY)
-                                  : std::make_unique<FollowCamera>(stage.camera);
-    if (camControl) {
-        // The board opens with the camera gliding from the remembered view to the player.
-        camControl->SetTarget(Map::camStart);
-        camControl->SkipPan();
-        if (player) camControl->SetTarget(player->ToCam());
-    }
+    camControl = std::make_unique<CameraControl>(&stage.camera, map->lockX, map->lockY);
+    // The board opens with the camera gliding from the remembered view to the player.
+    camControl->target = Map::camStart;
+    camControl->SkipPan();
+    if (player) camControl->target = player->ToCam();
     KeepAnchorsOnCamera();
     state = State::IDLE;
 
@@ -674,8 +695,8 @@ std::shared_ptr<SpawnGfx> GameController::CreateSpawnGfx(platform::SpriteRendere
 
 bool GameController::OnScreen(float x, float y, float border) const {
     const platform::Vec3 c = stage.camera.position;
-    const float hw = camHalfWidth + border;
-    const float hh = camHalfHeight + border;
+    const float hw = CameraControl::HALF_WIDTH + border;
+    const float hh = CameraControl::HALF_HEIGHT + border;
     return c.x - hw <= x && x < c.x + hw && c.y - hh <= y && y < c.y + hh;
 }
 

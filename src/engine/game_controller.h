@@ -21,7 +21,6 @@
 
 #include "board/hide_int.h"
 #include "board/pos.h"
-#include "engine/board_camera.h"
 #include "platform/assets.h"
 #include "platform/math.h"
 #include "platform/node.h"
@@ -34,6 +33,7 @@ class Input;
 namespace tc {
 
 class Actor;
+class CameraControl;
 class GameController;
 class Gfx;
 class Map;
@@ -45,16 +45,12 @@ struct DepthSorter;
 // How a screen change looks; the transition overlay plays it.
 enum class Transition { SLIDE, FLASH };
 
-// What the controller asks of parts of the game built elsewhere: the camera control, the
-// background effect, the HUD, achievements, pop-ups, transitions and the level table.
+// What the controller asks of parts of the game built elsewhere: the background effect, the HUD, achievements, pop-ups, transitions and the level table.
 // Each part installs its own when it is built. A query with nothing installed answers "none"
 // (no pop-up up, no transition running), a request with nothing installed is skipped, and a
 // transition with nothing installed runs its action at once. Wiring, not run state: a process
 // reset leaves it as it is.
 struct ControllerSeams {
-    // The camera control of a new board, made for the level's lock flags. Without it the
-    // controller follows its target with a FollowCamera.
-    std::function<std::unique_ptr<BoardCamera>(GameController& gc, bool lockX, bool lockY)> makeCamera;
     // The background effect of a new board (its Main runs last every frame).
     std::function<std::shared_ptr<Gfx>(GameController& gc)> makeBackGfx;
 
@@ -139,8 +135,9 @@ class GameController {
 
     // --- the game scene ---
 
-    // The scene has started (the asset library and the one-time initialisation are done): this
-    // becomes the controller every class sees and a new game starts.
+    // The scene has started (the asset library and the one-time initialisation are done): the
+    // camera is sized for the screen, this becomes the controller every class sees and a new
+    // game starts.
     void StartScene();
     // The scene ends: no controller and no map for anyone.
     void EndScene();
@@ -234,7 +231,8 @@ class GameController {
     // Live listed effects.
     std::vector<std::shared_ptr<Gfx>> gfxs;
     std::shared_ptr<Gfx> backGfx;
-    std::unique_ptr<BoardCamera> camControl;
+    // The camera of the board, made by each new game for the level's lock flags.
+    std::unique_ptr<CameraControl> camControl;
 
     State state = State::IDLE;
     // Frames since the new game.
@@ -265,7 +263,7 @@ class GameController {
     bool testEndlessMode = false;
 
     // Half the camera's visible area in world units, taken from the stage's camera when the
-    // controller is made.
+    // controller is made and from the camera control's screen constants when the scene starts.
     float camHalfWidth = 0;
     float camHalfHeight = 0;
 

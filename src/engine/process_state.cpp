@@ -6,6 +6,7 @@
 #include "board/tile.h"
 #include "engine/game_controller.h"
 #include "gfx/anim.h"
+#include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
 #include "gfx/lib.h"
@@ -20,6 +21,7 @@ void ResetProcessState() {
     platform::Log::Clear();
     Lib::Reset();
     Anim::ResetClassState();
+    CameraControl::ResetClassState();
 
     Tile::itemCount = 0;
     Tile::map = nullptr;

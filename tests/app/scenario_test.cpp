@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,10 @@
 #include "actors/player.h"
 #include "board/catalogue.h"
 #include "board/map.h"
-#include "engine/board_camera.h"
 #include "engine/game_controller.h"
+#include "gfx/camera_control.h"
 #include "gfx/gfx.h"
+#include "gfx/look_at.h"
 #include "platform/log.h"
 #include "../support/scenario.h"
 
@@ -440,26 +442,31 @@ TEST(TurnScenario, RestartKeyStartsTheLevelAgain) {
 
 // --- seams: look-at holds and the win countdown ---
 
-// A camera that, once armed, answers the next new target (the player's end of turn) with a
-// look-at event lasting four frames, as a switch the player stepped on would.
-class LookingCamera : public BoardCamera {
-  public:
+// A switch under the player's next cell: the player's end of turn, which points the camera at
+// its new cell, also queues a look-at event on the board's camera, as a switch showing what it
+// changes would. Puts the actors' camera wiring back when it goes.
+struct LookingSwitch {
     static inline bool armed = false;
-    static inline int framesLeft = 0;
-    void SetTarget(platform::Vec3 v) override {
-        target_ = v;
-        if (armed) framesLeft = 4;
+    static inline int actions = 0;
+    ActorSeams saved = Actor::seams;
+    LookingSwitch() {
         armed = false;
+        actions = 0;
     }
-    platform::Vec3 Target() const override { return target_; }
-    void SkipPan() override {}
-    void Main() override {
-        if (framesLeft > 0) --framesLeft;
+    ~LookingSwitch() { Actor::seams = saved; }
+    // Installed once the controller has put its own wiring in.
+    void Arm() {
+        armed = true;
+        Actor::seams.cameraTarget = &Target;
     }
-    bool LookAtsPending() const override { return framesLeft > 0; }
-
-  private:
-    platform::Vec3 target_{};
+    static void Target(platform::Vec3 v) {
+        CameraControl* c = GameController::inst ? GameController::inst->camControl.get() : nullptr;
+        if (!c) return;
+        c->target = v;
+        if (!armed) return;
+        armed = false;
+        c->LookAt({}, [] { ++actions; });
+    }
 };
 
 // An effect that counts its frames.
@@ -471,33 +478,70 @@ class CountingGfx : public Gfx {
 };
 
 TEST(TurnScenario, LookAtHoldsChangeOverWhileEffectsPlay) {
-    SavedSeams seams;
-    GameController::seams.makeCamera = [](GameController&, bool, bool) { return std::make_unique<LookingCamera>(); };
-    LookingCamera::armed = false;
-    LookingCamera::framesLeft = 0;
+    LookingSwitch lookingSwitch;
     std::shared_ptr<CountingGfx> effect;
     std::vector<int> effectFrames;
+    std::vector<bool> looking;
+    std::vector<int> actions;
     ScenarioOptions o = Options("corridor", "R");
     o.afterStep = [&](GameController& gc, long long n) {
         if (n == 2) {
-            LookingCamera::armed = true;
+            lookingSwitch.Arm();
             effect = std::make_shared<CountingGfx>();
             gc.gfxs.push_back(effect);
         }
         effectFrames.push_back(effect ? effect->frames : 0);
+        looking.push_back(gc.camControl && gc.camControl->LookingAt());
+        actions.push_back(LookingSwitch::actions);
     };
     const Scenario s = RunScenario(o);
     ASSERT_EQ(s.result.status, 0) << s.result.error;
 
-    // The player's turn ends on frame 4 with the camera looking away: the enemies wait.
-    EXPECT_EQ(States(s, 3, 8), (std::vector<State>{State::PLAYER_TURN, State::CHANGE_OVER, State::CHANGE_OVER,
-                                                   State::CHANGE_OVER, State::CHANGE_OVER, State::ENEMY_TURN}));
-    EXPECT_EQ(s.at(7).actors, (std::vector<std::string>{"Skeleton@(7,1)"}));
-    EXPECT_EQ(s.at(8).actors, (std::vector<std::string>{"Skeleton@(6,1)"}));
+    // The player's turn ends on frame 4 with the camera looking away; the look ends on frame
+    // `end`, after the pan there and the pan back.
+    EXPECT_EQ(s.at(3).state, State::PLAYER_TURN);
     EXPECT_EQ(s.at(4).turnCount, 1);
+    ASSERT_TRUE(looking[3]);
+    long long end = 4;
+    while (end < static_cast<long long>(looking.size()) && looking[size_t(end - 1)]) ++end;
+    ASSERT_LT(end, static_cast<long long>(s.steps.size()));
+    EXPECT_GT(end - 4, LookAtEvent::GOTO_FRAMES + LookAtEvent::RETURN_FRAMES);
+    // The enemies wait for the whole look, then play on the next frame.
+    for (long long n = 4; n <= end; ++n) EXPECT_EQ(s.at(n).state, State::CHANGE_OVER) << "step " << n;
+    EXPECT_EQ(s.at(end + 1).state, State::ENEMY_TURN);
+    EXPECT_EQ(s.at(end).actors, (std::vector<std::string>{"Skeleton@(7,1)"}));
+    EXPECT_EQ(s.at(end + 1).actors, (std::vector<std::string>{"Skeleton@(6,1)"}));
+    // The switch acted once, while the camera was away.
+    EXPECT_EQ(actions[size_t(end - 1)], 1);
+    EXPECT_EQ(actions.back(), 1);
     EXPECT_EQ(s.last().state, State::IDLE);
     // The effect played on every frame, looking or not.
-    for (long long n = 3; n <= 8; ++n) EXPECT_EQ(effectFrames[size_t(n - 1)], n - 2) << "step " << n;
+    for (long long n = 3; n <= end + 1; ++n) EXPECT_EQ(effectFrames[size_t(n - 1)], n - 2) << "step " << n;
+}
+
+TEST(TurnScenario, TheBoardCameraFollowsThePlayerAndTakesTheActorsShakes) {
+    platform::Vec3 target{}, toCam{}, camAtTurnEnd{}, camLast{}, shake{};
+    ScenarioOptions o = Options("corridor", "R");
+    o.afterStep = [&](GameController& gc, long long n) {
+        ASSERT_TRUE(gc.camControl);
+        camLast = gc.stage.camera.position;
+        if (n == 4) {
+            target = gc.camControl->target;
+            toCam = gc.PlayerActor()->ToCam();
+            camAtTurnEnd = gc.stage.camera.position;
+            ASSERT_TRUE(Actor::seams.shakeDir);
+            Actor::seams.shakeDir(Tile::DOWN, 4);
+            shake = gc.camControl->shakeOffset;
+        }
+    };
+    const Scenario s = RunScenario(o);
+    ASSERT_EQ(s.result.status, 0) << s.result.error;
+    ASSERT_GT(s.steps.size(), 5u);
+    // The player's end of turn points the camera at its new cell, and the camera glides there.
+    EXPECT_EQ(target, toCam);
+    EXPECT_LT(std::fabs(camLast.x - toCam.x), std::fabs(camAtTurnEnd.x - toCam.x));
+    // An actor's shake reaches the board's camera.
+    EXPECT_EQ(shake, platform::Vec3(0, 4, 0));
 }
 
 TEST(TurnScenario, WinCountsDownOnceThenStartsAgain) {

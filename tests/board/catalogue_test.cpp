@@ -180,7 +180,7 @@ TEST_F(CatalogueTest, KindsWithoutTheirClassArePlainTilesAndSaySo) {
     {
         KindGuard guard("Bishop");
         EXPECT_TRUE(KindBuilt("Bishop"));
-        EXPECT_FALSE(KindBuilt("Turner"));
+        EXPECT_FALSE(KindBuilt("King"));
     }
     EXPECT_FALSE(KindBuilt("Bishop"));
 

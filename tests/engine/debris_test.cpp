@@ -9,6 +9,7 @@
 #include "board/rng.h"
 #include "board/tile.h"
 #include "engine/game_controller.h"
+#include "gfx/camera_control.h"
 #include "engine/process_state.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
@@ -38,6 +39,7 @@ class DebrisTest : public ::testing::Test {
         lib.particle = &particle;
         Lib::inst = &lib;
         stage.camera.position = {80, 80, 0};  // over the board
+        CameraControl::Init(stage.camera);  // the screen size that says what is off screen
         gc = std::make_unique<GameController>(stage);
         gc->map = std::make_unique<Map>(10, 10);
     }

@@ -8,6 +8,7 @@
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
 #include "gfx/anim.h"
+#include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
 #include "platform/log.h"
 
@@ -234,8 +235,8 @@ TEST_F(SpritePoolTest, FinishedTemporaryAnimationReturnsItsSprite) {
 
 TEST_F(SpritePoolTest, OnScreenIsTheViewGrownByTheBorder) {
     stage.camera.position = {100, 50, 0};
-    gc->camHalfWidth = 80;
-    gc->camHalfHeight = 142;
+    CameraControl::HALF_WIDTH = 80;
+    CameraControl::HALF_HEIGHT = 142;
     struct Case {
         float x, y, border;
         bool on;
