@@ -5,6 +5,7 @@
 
 #include "actors/monster.h"
 #include "actors/player.h"
+#include "actors/turner.h"
 #include "audio/sound_manager.h"
 #include "board/catalogue.h"
 #include "board/map.h"
@@ -490,6 +491,9 @@ void Actor::Kill(bool pool) {
 void RegisterActorKinds() {
     RegisterKind("Player", &MakePlayerKind);
     RegisterKind("Monster", &MakeMonsterKind);
+    // Called from here, not from a static initializer of their own: the linker leaves out an
+    // object file of the game library that nothing refers to, and its registration with it.
+    RegisterMarchingKinds();
     Map::seams.stealthed = [](const Tile& t) -> int32_t {
         const auto* a = dynamic_cast<const Actor*>(&t);
         return a ? a->stealthed : 0;
