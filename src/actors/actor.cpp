@@ -37,55 +37,6 @@ Tile* ReservedAt(Pos p) {
 
 }  // namespace
 
-// --- the ease of glides and bumps ---
-
-double ActorEase::Value(Ease ease, double t, double b, double c, double d) {
-    switch (ease) {
-        case Ease::LINEAR:
-            return b + c * t / d;
-        case Ease::NOPE: {
-            const double m = t <= d / 2 ? t : d - t;
-            return b + c * m / d;
-        }
-        case Ease::STAB: {
-            const double m = t <= d / 4 ? 4 * t : d - t;
-            return b + c * m / d;
-        }
-    }
-    return b;
-}
-
-ActorEase::ActorEase(platform::Node* node_, platform::Vec3 start_, platform::Vec3 dest_, Ease ease_,
-                     int32_t frames)
-    : node(node_), start(start_), dest(dest_), ease(ease_), steps(static_cast<float>(frames)) {
-    if (node) node->localPosition = start;
-    v = start;
-    active = true;
-    killMethod = KillMethod::NONE;
-}
-
-bool ActorEase::UpdateMove() {
-    if (t >= steps) return true;
-    t += 1;
-    auto axis = [&](float s, float e, float cur) {
-        return s == e ? cur : static_cast<float>(Value(ease, t, s, double(e) - double(s), steps));
-    };
-    v = {axis(start.x, dest.x, v.x), axis(start.y, dest.y, v.y), axis(start.z, dest.z, v.z)};
-    if (t < steps) {
-        if (node) node->localPosition = v;
-    } else {
-        // A bump or a stab comes back to where it began; a glide lands exactly on its cell.
-        if (ease == Ease::NOPE || ease == Ease::STAB) dest = start;
-        v = dest;
-        if (node) node->localPosition = dest;
-    }
-    return t >= steps;
-}
-
-void ActorEase::Main() {
-    if (UpdateMove()) active = false;
-}
-
 // --- class-level ---
 
 void Actor::InitFade() {
@@ -241,12 +192,12 @@ void Actor::Flee() {
     ChaseOrFlee(true, true);
 }
 
-void Actor::StartEase(platform::Vec3 from, platform::Vec3 to, ActorEase::Ease ease) {
+void Actor::StartEase(platform::Vec3 from, platform::Vec3 to, Easing::Func ease) {
     if (!spriteObj) {
         gfx.reset();
         return;
     }
-    gfx = std::make_shared<ActorEase>(spriteObj, from, to, ease, MOVE_FRAMES);
+    gfx = std::make_shared<EaseGfx>(spriteObj, from, to, ease, MOVE_FRAMES);
 }
 
 void Actor::FireTriggers(Pos p, bool entering) {
@@ -287,11 +238,11 @@ void Actor::SetMove(Dir d, bool attack) {
         if (occ && occ != this) bump = true;
     }
     if (bump || d == NONE) {
-        StartEase(here, there, ActorEase::Ease::NOPE);
+        StartEase(here, there, &Easing::Nope);
         return;
     }
 
-    StartEase(here, there, ActorEase::Ease::LINEAR);
+    StartEase(here, there, &Easing::Linear);
     if (solid && map && OccupantAt(pos) == this) map->occupied.erase(pos);
     if (HasProp(Prop::HEAVY)) FireTriggers(pos, false);
     pos.Step(d);
@@ -328,8 +279,8 @@ void Actor::SetSwap(Dir d, Actor* swapee) {
         if (a->solid && map && OccupantAt(a->pos) == a) map->occupied.erase(a->pos);
 
     const Dir back = FLIP_DIR[d];
-    StartEase(ToPoint(NONE), ToPoint(d), ActorEase::Ease::LINEAR);
-    swapee->StartEase(swapee->ToPoint(NONE), swapee->ToPoint(back), ActorEase::Ease::LINEAR);
+    StartEase(ToPoint(NONE), ToPoint(d), &Easing::Linear);
+    swapee->StartEase(swapee->ToPoint(NONE), swapee->ToPoint(back), &Easing::Linear);
 
     if (HasProp(Prop::HEAVY)) FireTriggers(pos, false);
     if (swapee->HasProp(Prop::HEAVY)) swapee->FireTriggers(swapee->pos, false);
@@ -384,8 +335,8 @@ void Actor::Main() {
         case State::SWAP:
             if (gfx && gfx->active) {
                 gfx->Main();
-                const auto* ease = dynamic_cast<const ActorEase*>(gfx.get());
-                if (ease && (ease->ease == ActorEase::Ease::NOPE || ease->ease == ActorEase::Ease::STAB)) {
+                const auto* ease = dynamic_cast<const EaseGfx*>(gfx.get());
+                if (ease && (ease->ease == &Easing::Nope || ease->ease == &Easing::Stab)) {
                     // A bump toward a row above or below swings through the depth order with
                     // the sprite.
                     if (depthSorter && spriteObj) {

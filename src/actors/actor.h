@@ -17,6 +17,7 @@
 
 #include "board/pos.h"
 #include "board/tile.h"
+#include "gfx/ease.h"
 #include "gfx/gfx.h"
 #include "platform/math.h"
 #include "platform/node.h"
@@ -26,31 +27,6 @@ namespace tc {
 class Anim;
 class Player;
 struct DepthSorter;
-
-// A glide or bump of a sprite's position over a few frames, driven by its owner (the tile's
-// `gfx`): the Linear ease glides from start to dest, Nope goes half way out and back, Stab jabs
-// the whole way in a quarter of the time and falls back. A bump or stab always ends exactly where
-// it began, a glide exactly on its destination.
-class ActorEase : public Gfx {
-  public:
-    enum class Ease { LINEAR, NOPE, STAB };
-
-    // The value at frame t of a change from b by c over d frames.
-    static double Value(Ease ease, double t, double b, double c, double d);
-
-    // Puts node at start at once; the node must outlive the ease.
-    ActorEase(platform::Node* node, platform::Vec3 start, platform::Vec3 dest, Ease ease, int32_t frames);
-    void Main() override;
-    // One step; true once every frame has been played.
-    bool UpdateMove();
-
-    platform::Node* node = nullptr;
-    platform::Vec3 start{};
-    platform::Vec3 dest{};
-    Ease ease = Ease::LINEAR;
-    float t = 0;
-    float steps = 0;
-};
 
 // What actors ask of parts of the game that live elsewhere (the camera, bombs). Each part
 // installs its own; a request with nothing installed is skipped. Wiring, not run state: a
@@ -193,8 +169,9 @@ class Actor : public Tile {
     static Tile* FloorAt(Pos p);
     // The solid tile standing on p, or null.
     static Tile* OccupantAt(Pos p);
-    // Puts the sprite's glide or bump in place as `gfx`.
-    void StartEase(platform::Vec3 from, platform::Vec3 to, ActorEase::Ease ease);
+    // Puts the sprite's glide (Linear), bump (Nope) or stab (Stab) in place as `gfx`, which
+    // the actor steps itself.
+    void StartEase(platform::Vec3 from, platform::Vec3 to, Easing::Func ease);
     // Fires the step triggers of cell p with (this, entering).
     void FireTriggers(Pos p, bool entering);
     // The shared chase and flee walk: lowest (flee false) or highest walk distance.

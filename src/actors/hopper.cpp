@@ -70,7 +70,7 @@ void Hopper::BeginTurn() {
     if (state == State::IDLE) {
         Chase();
         if (dir != NONE) {
-            StartEase(ToPoint(NONE), ToPoint(dir), ActorEase::Ease::LINEAR);
+            StartEase(ToPoint(NONE), ToPoint(dir), &Easing::Linear);
             if (map && OccupantAt(pos) == this) map->occupied.erase(pos);
             oldPos = pos;
             pos.Step(dir);
@@ -84,7 +84,7 @@ void Hopper::BeginTurn() {
         }
     } else if (state == State::JUMPING) {
         if (map && LayerAt(map->airOccupied, pos) == this) map->airOccupied.erase(pos);
-        StartEase(ToPoint(NONE), ToPoint(dir), ActorEase::Ease::LINEAR);
+        StartEase(ToPoint(NONE), ToPoint(dir), &Easing::Linear);
         oldPos = pos;
         pos.Step(dir);
         landing = true;

@@ -53,7 +53,7 @@ void TurnerCharge::SetMove(Dir /*d*/, bool /*attack*/) {
         spawnGfx.reset();
     }
     yPos = spriteObj ? spriteObj->localPosition.y : 0;
-    StartEase(ToPoint(NONE), PointAtTile(chargeTo), ActorEase::Ease::LINEAR);
+    StartEase(ToPoint(NONE), PointAtTile(chargeTo), &Easing::Linear);
     oldPos = pos;
     FireTriggers(pos, false);
     if (map) {

@@ -9,6 +9,7 @@
 
 #include "../support/board_fixture.h"
 #include "gfx/depth_sorter.h"
+#include "gfx/ease.h"
 
 namespace tc {
 namespace {
@@ -261,18 +262,45 @@ TEST_F(ActorTest, SetMoveClaimsTheCellAtOnceGlidesOverThreeFramesAndFiresTrigger
     EXPECT_FLOAT_EQ(a->spriteObj->localPosition.y, end.y);
 }
 
+TEST_F(ActorTest, AVerticalBumpSwingsTheDepthAndLeavesTheShadowBehind) {
+    Board({"...", "...", "..."});
+    for (const Tile::Dir d : {Tile::UP, Tile::DOWN}) {
+        Actor* a = Body(Pos(1, 1));
+        ASSERT_NE(a->depthSorter, nullptr);
+        ASSERT_NE(a->shadowRender, nullptr);
+        const platform::Vec3 shadowAt = a->shadowRender->node->localPosition;
+        a->dir = d;
+        a->SetMove(d, true);
+        a->state = State::ATTACK;
+        // The actor steps its own ease; the controller's effect list never sees it.
+        ASSERT_NE(dynamic_cast<EaseGfx*>(a->gfx.get()), nullptr);
+        EXPECT_TRUE(std::none_of(gc->gfxs.begin(), gc->gfxs.end(), [&](const auto& g) { return g == a->gfx; }));
+
+        a->Main();
+        const float swing = a->spriteObj->localPosition.y - a->yPos;
+        EXPECT_NE(swing, 0);
+        EXPECT_FLOAT_EQ(a->depthSorter->zPos, a->zPos + (d == Tile::UP ? swing : -swing));
+        EXPECT_FLOAT_EQ(a->shadowRender->node->localPosition.y, shadowAt.y) << "the shadow stays put in a bump";
+        a->Main();
+        a->Main();
+        EXPECT_FALSE(a->gfx->active);
+        EXPECT_FLOAT_EQ(a->depthSorter->zPos, a->zPos) << "the bump ends back in its own row";
+        a->Kill(false);
+    }
+}
+
 TEST_F(ActorTest, EasesEndWhereTheyShould) {
     platform::Node node;
     struct Case {
-        ActorEase::Ease ease;
+        Easing::Func ease;
         float f1, f2, f3;  // fractions of the way after each frame
     } cases[] = {
-        {ActorEase::Ease::LINEAR, 1.f / 3, 2.f / 3, 1},
-        {ActorEase::Ease::NOPE, 1.f / 3, 1.f / 3, 0},
-        {ActorEase::Ease::STAB, 2.f / 3, 1.f / 3, 0},
+        {&Easing::Linear, 1.f / 3, 2.f / 3, 1},
+        {&Easing::Nope, 1.f / 3, 1.f / 3, 0},
+        {&Easing::Stab, 2.f / 3, 1.f / 3, 0},
     };
     for (const Case& c : cases) {
-        ActorEase e(&node, {0, 0, 0}, {0, 48, 0}, c.ease, 3);
+        EaseGfx e(&node, {0, 0, 0}, {0, 48, 0}, c.ease, 3);
         EXPECT_FLOAT_EQ(node.localPosition.y, 0);
         const float expected[] = {c.f1, c.f2, c.f3};
         for (float f : expected) {
