@@ -9,6 +9,7 @@
 
 #include "platform/atlas.h"
 #include "platform/atlas_builder.h"
+#include "../support/shipped_art.h"
 
 namespace {
 
@@ -16,33 +17,9 @@ using platform::Atlas;
 using platform::Sprite;
 using platform::SpriteSheet;
 
-class ActorArt : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        std::vector<platform::SpriteError> errors;
-        atlas_ = new Atlas(platform::BuildAtlas(
-            platform::ReadSpriteFolder(TILECRYPT_SOURCE_ASSETS "/sprites", errors), errors));
-    }
-    static void TearDownTestSuite() {
-        delete atlas_;
-        atlas_ = nullptr;
-    }
-    static const SpriteSheet* Sheet(const std::string& name) { return atlas_->Find(name); }
-
-    static Atlas* atlas_;
-};
-
-Atlas* ActorArt::atlas_ = nullptr;
-
-// Two frames show the same picture when they share one rectangle of the atlas.
-bool SamePicture(const Sprite* a, const Sprite* b) {
-    return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
-}
-
-struct MinFrames {
-    const char* name;
-    size_t min;
-};
+using ActorArt = testsupport::ShippedArt;
+using testsupport::MinFrames;
+using testsupport::SamePicture;
 
 // A looping list needs one frame; a list played once needs two, or its scene never ends; the
 // game reads elements 0 and 1 of flame and 0 (up), 1 (down), 2 (left) of the statue pigs.

@@ -11,6 +11,7 @@
 #include "board/id_tables.h"
 #include "platform/atlas.h"
 #include "platform/atlas_builder.h"
+#include "../support/shipped_art.h"
 
 namespace {
 
@@ -18,33 +19,9 @@ using platform::Atlas;
 using platform::Sprite;
 using platform::SpriteSheet;
 
-class BoardArt : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        std::vector<platform::SpriteError> errors;
-        atlas_ = new Atlas(platform::BuildAtlas(
-            platform::ReadSpriteFolder(TILECRYPT_SOURCE_ASSETS "/sprites", errors), errors));
-    }
-    static void TearDownTestSuite() {
-        delete atlas_;
-        atlas_ = nullptr;
-    }
-    static const SpriteSheet* Sheet(const std::string& name) { return atlas_->Find(name); }
-
-    static Atlas* atlas_;
-};
-
-Atlas* BoardArt::atlas_ = nullptr;
-
-// Identical images share one rectangle of the atlas.
-bool SamePicture(const Sprite* a, const Sprite* b) {
-    return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
-}
-
-struct MinFrames {
-    const char* name;
-    size_t min;
-};
+using BoardArt = testsupport::ShippedArt;
+using testsupport::MinFrames;
+using testsupport::SamePicture;
 
 // A looping list needs one frame; a list played once (alone or before a segue) needs two, or
 // its scene never ends. Fixed indices: Wall n shows walls[n - 1] (up to 72); Floor n shows
