@@ -247,28 +247,6 @@ class MarchingTest : public testsupport::BoardFixture {
         lib.batDebris = {Art("batDebris")};
     }
 
-    // One enemy half-turn, nearest first, as the controller plays it.
-    void EnemyTurn(std::vector<Actor*> list) {
-        FloodForEnemies();
-        Actor::ActorSorter::target = gc->player->pos;
-        std::sort(list.begin(), list.end(), map().actorSort);
-        for (size_t i = list.size(); i-- > 0;) {
-            list[i]->BeginTurn();
-            if (list[i]->state != State::NOPE) list[i]->actionTaken = gc->actionCount;
-        }
-        for (int32_t f = Actor::MOVE_FRAMES; f >= 1; --f) {
-            gc->moveCount = f;
-            for (size_t i = list.size(); i-- > 0;) list[i]->Main();
-        }
-        for (size_t i = list.size(); i-- > 0;) list[i]->EndTurn();
-        ++gc->actionCount;
-    }
-    int32_t DebrisOf(const std::string& sprite) const {
-        int32_t n = 0;
-        for (const auto& g : gc->gfxs)
-            if (auto* d = dynamic_cast<DebrisGfx*>(g.get()); d && d->renderer->sprite->name == sprite) ++n;
-        return n;
-    }
 };
 
 TEST_F(MarchingTest, TheCatalogueRowsMakeEachPigWithItsArmourLookAndFlags) {

@@ -23,32 +23,6 @@ class MonsterTest : public testsupport::BoardFixture {
         Actor::seams.explode = [](Pos from, Pos at, Tile::Dir d) { blasts.push_back({from, at, d}); };
     }
 
-    // One enemy half-turn for the given monsters, nearest first as the controller orders it:
-    // the field toward the player, every BeginTurn, three frames, every EndTurn.
-    void EnemyTurn(std::vector<Actor*> list) {
-        FloodForEnemies();
-        Actor::ActorSorter::target = gc->player->pos;
-        std::sort(list.begin(), list.end(), map().actorSort);
-        for (size_t i = list.size(); i-- > 0;) {
-            list[i]->BeginTurn();
-            if (list[i]->state != State::NOPE) list[i]->actionTaken = gc->actionCount;
-        }
-        for (int32_t f = Actor::MOVE_FRAMES; f >= 1; --f) {
-            gc->moveCount = f;
-            for (size_t i = list.size(); i-- > 0;) list[i]->Main();
-        }
-        for (size_t i = list.size(); i-- > 0;) list[i]->EndTurn();
-        ++gc->actionCount;
-    }
-    // Debris pieces of the given sprite, or of any when sprite is empty.
-    int32_t DebrisOf(const std::string& sprite) const {
-        int32_t n = 0;
-        for (const auto& g : gc->gfxs)
-            if (auto* d = dynamic_cast<DebrisGfx*>(g.get());
-                d && (sprite.empty() || d->renderer->sprite->name == sprite))
-                ++n;
-        return n;
-    }
 
     struct Blast {
         Pos from, at;

@@ -5,6 +5,7 @@
 // each test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "board/map.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
+#include "gfx/gfx.h"
 #include "gfx/lib.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -116,6 +118,33 @@ class BoardFixture : public ::testing::Test {
 
     // The walk-distance field the enemies read, as the controller fills it.
     void FloodForEnemies() { map().FillWalkDist(map().enemyTargets, Prop::MONSTER); }
+
+    // One enemy half-turn for the given actors, nearest first as the controller orders it: the
+    // field toward the player, every BeginTurn, three frames, every EndTurn.
+    void EnemyTurn(std::vector<tc::Actor*> list) {
+        FloodForEnemies();
+        tc::Actor::ActorSorter::target = gc->player->pos;
+        std::sort(list.begin(), list.end(), map().actorSort);
+        for (size_t i = list.size(); i-- > 0;) {
+            list[i]->BeginTurn();
+            if (list[i]->state != tc::Actor::State::NOPE) list[i]->actionTaken = gc->actionCount;
+        }
+        for (int32_t f = tc::Actor::MOVE_FRAMES; f >= 1; --f) {
+            gc->moveCount = f;
+            for (size_t i = list.size(); i-- > 0;) list[i]->Main();
+        }
+        for (size_t i = list.size(); i-- > 0;) list[i]->EndTurn();
+        ++gc->actionCount;
+    }
+    // Debris pieces of the given sprite now flying, or of any when sprite is empty.
+    int32_t DebrisOf(const std::string& sprite) const {
+        int32_t n = 0;
+        for (const auto& g : gc->gfxs)
+            if (auto* d = dynamic_cast<tc::DebrisGfx*>(g.get());
+                d && (sprite.empty() || d->renderer->sprite->name == sprite))
+                ++n;
+        return n;
+    }
 
     // One animation phase of a list of actors: three frames of Main, then EndTurn.
     void PlayPhase(std::initializer_list<tc::Actor*> actors) {
