@@ -1,6 +1,7 @@
 #include "audio/sound_manager.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "platform/log.h"
@@ -60,13 +61,19 @@ void SoundManager::Enqueue(std::string_view name, float volume, std::string_view
     queue[key] = SfxCall{std::string(name), clip, volume, 0};
 }
 
+void SoundManager::Record(Request r) {
+    // Kept for tests and the harness; bounded so a long session does not grow it for ever.
+    if (requests.size() >= kMaxRequests) requests.erase(requests.begin(), requests.begin() + kMaxRequests / 2);
+    requests.push_back(std::move(r));
+}
+
 void SoundManager::QueueSound(std::string_view name, float volume, std::string_view group) {
-    requests.push_back({std::string(name), volume, -1});
+    Record({std::string(name), volume, -1});
     Enqueue(name, volume, group);
 }
 
 void SoundManager::QueueDistSound(std::string_view name, int32_t dist, std::string_view group, float volume) {
-    requests.push_back({std::string(name), volume, dist});
+    Record({std::string(name), volume, dist});
     if (dist < distMax) Enqueue(name, invDistMax * static_cast<float>(distMax - dist) * volume, group);
 }
 

@@ -132,7 +132,9 @@ class SoundManager {
     static inline std::vector<SfxLoop*> freeChannels;
     static inline std::vector<SfxCall> delayList;
     static inline platform::AudioSource* sfxChannel = nullptr;
+    // Every queue call, oldest first (at most the last kMaxRequests).
     static inline std::vector<Request> requests;
+    static constexpr size_t kMaxRequests = 4096;
 
     // Forgets everything, Init included, for the next test or headless run. The audio sources
     // and the host object belong to the engine and are left to it.
@@ -141,6 +143,7 @@ class SoundManager {
   private:
     static const platform::AudioClip* Clip(std::string_view name);
     static void Enqueue(std::string_view name, float volume, std::string_view group);
+    static void Record(Request r);
     static void Play(const SfxCall& call);
     static bool Muted() { return musicMethod ? muteMusic : muteSfx; }
     static SfxLoop* Playing(std::string_view name);

@@ -91,6 +91,14 @@ TEST_F(SoundManagerTest, QueueKeepsTheLoudestCallOfEachGroupAndTheFirstOnATie) {
     }
 }
 
+// The record of calls serves tests; over a long session it must not grow without bound.
+TEST_F(SoundManagerTest, TheRecordOfCallsStaysBounded) {
+    for (size_t i = 0; i < 3 * SoundManager::kMaxRequests; ++i)
+        SoundManager::QueueDistSound("step1", static_cast<int32_t>(i % 10), "");
+    EXPECT_LE(SoundManager::requests.size(), SoundManager::kMaxRequests);
+    EXPECT_EQ(SoundManager::requests.back().dist, static_cast<int32_t>((3 * SoundManager::kMaxRequests - 1) % 10));
+}
+
 TEST_F(SoundManagerTest, DistanceSoundsFallOffToSilenceAtTenCells) {
     Init();
     const std::pair<int, Shots> cases[] = {
