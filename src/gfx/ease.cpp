@@ -281,31 +281,26 @@ EaseGfx::EaseGfx(platform::Node* object, platform::Vec3 start_, platform::Vec3 d
     active = true;
 }
 
-EaseGfx::EaseGfx(platform::Node* object, platform::Vec3 dest_, Ease ease_, int32_t frames, Transit transit_)
-    : Gfx(object ? object->renderer() : nullptr),
-      dest(dest_),
-      transit(transit_),
-      steps(static_cast<float>(frames)),
-      ease(ease_) {
-    gameObject = object;
-    transform = object;
-    killMethod = KillMethod::NONE;
-    if (transform) {
-        switch (transit) {
-            case Transit::POSITION:
-                start = transform->localPosition;
-                break;
-            case Transit::ROTATION:
-                start = AnglesOf(transform->localRotation);
-                break;
-            case Transit::SCALE:
-                start = transform->localScale;
-                break;
-        }
+namespace {
+
+// Where an ease that starts "from here" starts: the object's current value of what it eases.
+platform::Vec3 CurrentValue(const platform::Node* object, EaseGfx::Transit transit) {
+    if (!object) return {};
+    switch (transit) {
+        case EaseGfx::Transit::POSITION:
+            return object->localPosition;
+        case EaseGfx::Transit::ROTATION:
+            return AnglesOf(object->localRotation);
+        case EaseGfx::Transit::SCALE:
+            return object->localScale;
     }
-    v = start;
-    active = true;
+    return {};
 }
+
+}  // namespace
+
+EaseGfx::EaseGfx(platform::Node* object, platform::Vec3 dest_, Ease ease_, int32_t frames, Transit transit_)
+    : EaseGfx(object, CurrentValue(object, transit_), dest_, ease_, frames, transit_) {}
 
 void EaseGfx::Apply(platform::Vec3 value) {
     if (!transform) return;
