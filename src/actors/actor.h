@@ -15,8 +15,8 @@
 #include <memory>
 #include <string_view>
 
-#include "board/pos.h"
 #include "board/tile.h"
+#include "core/pos.h"
 #include "gfx/ease.h"
 #include "gfx/gfx.h"
 #include "platform/math.h"

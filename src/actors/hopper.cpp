@@ -4,8 +4,8 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "board/controller.h"
 #include "board/map.h"
-#include "engine/game_controller.h"
 #include "gfx/anim.h"
 #include "gfx/lib.h"
 

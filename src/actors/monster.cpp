@@ -3,9 +3,9 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "board/controller.h"
 #include "board/map.h"
-#include "board/rng.h"
-#include "engine/game_controller.h"
+#include "core/rng.h"
 #include "gfx/anim.h"
 #include "gfx/lib.h"
 

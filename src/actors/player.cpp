@@ -6,9 +6,9 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "board/controller.h"
 #include "board/map.h"
-#include "board/rng.h"
-#include "engine/game_controller.h"
+#include "core/rng.h"
 #include "gfx/anim.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/lib.h"
@@ -36,7 +36,7 @@ const SceneSet* Scenes(const SceneSet Lib::*set) {
 }
 
 bool ControllerIdle() {
-    return Tile::gc && Tile::gc->state == GameController::State::IDLE;
+    return Tile::gc && Tile::gc->state == Controller::State::IDLE;
 }
 
 void SetColor(Anim* a, platform::Color c) {

@@ -15,7 +15,7 @@
 #include "actors/actor.h"
 #include "actors/weapon_shapes.h"
 #include "board/catalogue.h"
-#include "board/dirs.h"
+#include "core/dirs.h"
 
 namespace platform {
 class Input;

@@ -6,7 +6,7 @@
 #include "actors/turner_charge.h"
 #include "audio/sound_manager.h"
 #include "board/map.h"
-#include "board/rng.h"
+#include "core/rng.h"
 #include "gfx/anim.h"
 #include "gfx/lib.h"
 

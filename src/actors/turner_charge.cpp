@@ -4,7 +4,7 @@
 
 #include "audio/sound_manager.h"
 #include "board/map.h"
-#include "board/rng.h"
+#include "core/rng.h"
 #include "gfx/lib.h"
 
 namespace tc {

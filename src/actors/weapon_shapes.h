@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/pos.h"
 #include "board/tile.h"
+#include "core/pos.h"
 
 namespace tc {
 

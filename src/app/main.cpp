@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/check_level.h"
 #include "app/harness.h"
 #include "app/options.h"
-#include "engine/game_controller.h"
 #include "audio/wav_export.h"
-#include "board/check_level.h"
+#include "engine/game_controller.h"
 #include "gfx/asset_check.h"
 #include "platform/atlas_dump.h"
 #include "platform/engine.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "board/controller.h"
 #include "board/id_tables.h"
 #include "board/map.h"
 #include "board/prefix.h"
-#include "board/rng.h"
-#include "engine/game_controller.h"
-#include "furniture/switch.h"
+#include "board/switch.h"
+#include "core/rng.h"
 
 namespace tc {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "board/controller.h"
 #include "board/id_tables.h"
 #include "board/map.h"
 #include "board/prefix.h"
-#include "board/rng.h"
 #include "board/tile.h"
-#include "engine/game_controller.h"
+#include "core/rng.h"
 #include "gfx/anim.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
@@ -212,7 +212,7 @@ bool AnimatedWall(const Lib* lib, int32_t n) {
 // An overlay sprite on the tile's cell, listed with the tile's extra sprites.
 platform::SpriteRenderer* AddExtraSprite(Tile& t, const Sprite* sprite, std::string_view overlayName,
                                          float z) {
-    GameController* gc = Tile::gc;
+    Controller* gc = Tile::gc;
     if (!gc) return nullptr;
     platform::SpriteRenderer* r =
         gc->CreateSpriteObj(sprite, Tile::PointAtTile(t.pos), "tile", overlayName, nullptr, true);

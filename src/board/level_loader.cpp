@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "board/catalogue.h"
+#include "board/controller.h"
 #include "board/map.h"
 #include "board/prefix.h"
-#include "engine/game_controller.h"
-#include "furniture/switch.h"
+#include "board/switch.h"
 #include "platform/log.h"
 #include "platform/xml.h"
 
@@ -216,7 +216,7 @@ void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* as
     if (width == 0 || height == 0) width = height = 0;
     ReserveBoard();
     pixelHeight = float(height) * SCALE;
-    if (GameController* gc = Tile::gc) {
+    if (Controller* gc = Tile::gc) {
         gc->width = width;
         gc->height = height;
     }

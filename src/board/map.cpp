@@ -1,6 +1,6 @@
 #include "board/map.h"
 
-#include "engine/game_controller.h"
+#include "board/controller.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/lib.h"
 
@@ -12,14 +12,29 @@ Map::Map(int32_t width_, int32_t height_)
       pixelHeight(static_cast<float>(height_) * SCALE),
       layers{{"background", {}}, {"tile", {}}, {"entity", {}}, {"levelControl", {}}},
       tiles(layers.at("tile")) {
-    Tile::map = this;
-    if (GameController* gc = Tile::gc) {
+    SetCurrent(this);
+    if (Controller* gc = Tile::gc) {
         gc->width = width;
         gc->height = height;
         gc->player = nullptr;
     }
     DepthSorter::ResetList();
     ReserveBoard();
+}
+
+void Map::SetCurrent(Map* map) {
+    Tile::map = map;
+    Ground::current = map;
+}
+
+bool Map::Solid(Pos cell) const {
+    const Tile* t = TileAt(cell);
+    return (t && t->HasProp(Tile::Prop::WALL)) || occupied.contains(cell);
+}
+
+bool Map::OpenFloor(Pos cell) const {
+    const Tile* t = TileAt(cell);
+    return t && t->HasProp(Tile::Prop::WALKABLE) && !occupied.contains(cell);
 }
 
 void Map::ReserveBoard() {
@@ -49,15 +64,15 @@ Map::Map(const platform::TextAsset* level, bool procedural_, const platform::Ass
 }
 
 Map::~Map() {
-    if (Tile::map == this) Tile::map = nullptr;
+    if (Tile::map == this) SetCurrent(nullptr);
 }
 
 void Map::Begin(bool procedural_) {
     DepthSorter::lighting = procedural_;
     procedural = procedural_;
     if (procedural_) awakeRect = std::make_unique<Oblong>(-AWAKE_RADIUS, -AWAKE_RADIUS, 9, 9);
-    Tile::map = this;
-    if (GameController* gc = Tile::gc) gc->player = nullptr;
+    SetCurrent(this);
+    if (Controller* gc = Tile::gc) gc->player = nullptr;
     DepthSorter::ResetList();
     roomCount = 0;
 }
@@ -84,20 +99,20 @@ void Map::BuildEndless() {
     width = 1;
     height = 1;
     pixelHeight = SCALE;
-    if (GameController* gc = Tile::gc) {
+    if (Controller* gc = Tile::gc) {
         gc->width = width;
         gc->height = height;
     }
     if (seams.createFirstRoom) seams.createFirstRoom(*this);
     Tile* made = Tile::CreateTile ? Tile::CreateTile("Player", 0, 0, "entity") : nullptr;
-    GameController* gc = Tile::gc;
+    Controller* gc = Tile::gc;
     const Tile* player = gc && gc->player ? gc->player : made;
     if (player) camStart = player->ToCam();
 }
 
 void Map::SetBackground(int32_t back, bool level) {
     background = Back(back);
-    GameController* gc = Tile::gc;
+    Controller* gc = Tile::gc;
     if (gc) gc->stage.camera.background = backCol[size_t(back)];
     Lib* lib = Lib::inst;
     if (!lib) return;
@@ -164,7 +179,7 @@ Anim* Map::AddAnim(platform::SpriteRenderer* renderer, DepthSorter* depthSorter,
 Anim* Map::TempAnim(platform::Vec3 v, std::string_view name_, const SceneSet* scenes,
                     std::optional<std::string_view> sceneSet, int32_t delayScene, bool depthSorted,
                     float zPos, std::string_view layer) {
-    GameController* gc = Tile::gc;
+    Controller* gc = Tile::gc;
     if (!gc) return nullptr;
     platform::SpriteRenderer* r =
         gc->CreateSpriteObj(Lib::inst ? Lib::inst->blank : nullptr, v, layer, name_, nullptr, depthSorted);

@@ -24,10 +24,11 @@
 #include <utility>
 #include <vector>
 
-#include "board/oblong.h"
-#include "board/pos.h"
 #include "board/tile.h"
+#include "core/oblong.h"
+#include "core/pos.h"
 #include "gfx/anim.h"
+#include "gfx/ground.h"
 #include "gfx/lib.h"
 #include "platform/assets.h"
 #include "platform/math.h"
@@ -442,12 +443,12 @@ struct MapSeams {
     void (*addTrigger)(Switch& sw, Pos p) = nullptr;
 };
 
-class Map {
+class Map : public Ground {
   public:
     // The background kind of a level; it picks the camera colour, the shadows and the overlay.
     using Back = tc::Back;
 
-    static constexpr float SCALE = 16.0f;  // world units per cell
+    // SCALE (world units per cell) comes from Ground.
     static constexpr float INV_SCALE = 0.0625f;
     // Added per ring of the walk-distance flood; trail cells only reorder cells within a ring.
     static constexpr int32_t AI_TRAIL_MAX = 10;
@@ -484,9 +485,18 @@ class Map {
     // level file are logged, one line each, and also put in report when one is given.
     Map(const platform::TextAsset* level, bool procedural, const platform::Assets* assets = nullptr,
         LevelReport* report = nullptr);
-    ~Map();
+    virtual ~Map();
     Map(const Map&) = delete;
     Map& operator=(const Map&) = delete;
+
+    // Makes map the board every tile and effect sees (null: none).
+    static void SetCurrent(Map* map);
+
+    // --- what falling debris asks of the board ---
+    float PixelHeight() const override { return pixelHeight; }
+    bool Solid(Pos cell) const override;
+    bool OpenFloor(Pos cell) const override;
+    bool HasFloor(Pos cell) const override { return TileAt(cell) != nullptr; }
 
     // Makes a tile of kind T owned by this map and finishes its construction (looks, placement,
     // allTiles, the kind's own registration). Every tile of the board is made this way.

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "board/controller.h"
 #include "board/id_tables.h"
 #include "board/map.h"
 #include "board/prefix.h"
-#include "engine/game_controller.h"
-#include "furniture/switch.h"
+#include "board/switch.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 #include "gfx/lib.h"

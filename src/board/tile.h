@@ -16,9 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "board/dirs.h"
-#include "board/pos.h"
+#include "core/dirs.h"
+#include "core/pos.h"
 #include "gfx/depth_sorter.h"
+#include "gfx/draw_consts.h"
+#include "gfx/look_target.h"
 #include "platform/math.h"
 #include "platform/node.h"
 #include "platform/sprite.h"
@@ -26,7 +28,7 @@
 namespace tc {
 
 class Anim;
-class GameController;
+class Controller;
 class Gfx;
 class Map;
 class SpawnGfx;
@@ -37,7 +39,7 @@ class Tile;
 // The tile catalogue (board/catalogue.h): every name made during play goes through it.
 Tile* CreateTile(std::string_view name, int32_t x, int32_t y, std::optional<std::string_view> layerKey);
 
-class Tile : public TileDirs {
+class Tile : public TileDirs, public DrawConsts, public LookTarget {
   public:
     // Property flags that the rules of movement, attack, walk distance and generation test.
     enum class Prop : uint32_t {
@@ -74,32 +76,16 @@ class Tile : public TileDirs {
 
     enum class Team { ENEMY = 0, PLAYER = 1 };
 
-    // Depth offsets handed to the depth sorter: a larger one draws in front on the same row.
-    static constexpr float FLAT_Z = 2.0f;
-    static constexpr float SURFACE_Z = 2.5f;
-    static constexpr float TELE_TARGET_Z = 2.75f;
-    static constexpr float DANGER_Z = 3.0f;
-    static constexpr float ARROW_Z = 3.5f;
-    static constexpr float WALL_SHADOW_Z = 0.6f;
-    static constexpr float SHADOW_Z = 15.1f;
-    static constexpr float DUST_Z = 15.5f;
-    static constexpr float COIN_Z = 15.6f;
-    static constexpr float OBJ_Z = 15.7f;
-    static constexpr float HOVER_Z = 15.8f;
-    static constexpr float FX_Z = 15.9f;
+    // The depth offsets, PIX_FIX, HIDE_COL and SHOW_COL come from DrawConsts.
 
-    // Added to every world position of a cell, so sprites never sit on a texel edge.
-    static constexpr platform::Vec3 PIX_FIX{0.05f, 0.05f, 0};
     // From a cell's top-left corner in map pixels to its sprite anchor.
     static constexpr platform::Vec3 tileFoot{8, -16, 0};
     static constexpr Rect SQUARE{0, 0, 16, 16};
-    static constexpr platform::Color HIDE_COL{1, 1, 1, 0};
-    static constexpr platform::Color SHOW_COL{1, 1, 1, 1};
     // Per-name placement offsets for PutAtTile; no name has one.
     static inline std::unordered_map<std::string, platform::Vec3> specialCasePosition;
 
     // The one controller and the current map; every tile operation reaches the board through them.
-    static inline GameController* gc = nullptr;
+    static inline Controller* gc = nullptr;
     static inline Map* map = nullptr;
     // Next serial number; only grows while the process runs.
     static inline int32_t itemCount = 0;
@@ -175,6 +161,9 @@ class Tile : public TileDirs {
 
     // "(x,y) id: " and the id, for log lines.
     std::string ToString() const;
+    // As a camera target: the cell's anchor and ToString.
+    platform::Vec3 LookPoint() const override { return ToPoint(NONE); }
+    std::string LookName() const override { return ToString(); }
     bool HasProp(Prop p) const;
     // Kill has run.
     bool Killed() const { return killed; }

@@ -3,9 +3,9 @@
 // ever searched per actor.
 #include <algorithm>
 
+#include "board/controller.h"
 #include "board/map.h"
-#include "engine/game_controller.h"
-#include "furniture/switch.h"
+#include "board/switch.h"
 
 namespace tc {
 
@@ -32,7 +32,7 @@ void Map::FillWalkDist(std::span<Tile* const> list, Tile::Prop ignore, std::span
 
     const Oblong* window = awakeRect.get();
     if (awakeRect) {
-        if (GameController* gc = Tile::gc; gc && gc->player)
+        if (Controller* gc = Tile::gc; gc && gc->player)
             awakeRect->MoveTo(gc->player->pos, -AWAKE_RADIUS);
     }
 

@@ -8,8 +8,8 @@
 #include "actors/player.h"
 #include "audio/sound_manager.h"
 #include "board/map.h"
-#include "board/rng.h"
 #include "board/tile.h"
+#include "core/rng.h"
 #include "gfx/anim.h"
 #include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
@@ -20,18 +20,6 @@
 namespace tc {
 
 namespace {
-
-// 2 pi in single precision: the full turn the bursts spread over.
-constexpr float kTwoPi = 6.28318548f;
-
-void ReleaseAnimSprite(platform::Node* node, DepthSorter* ds) {
-    if (!node) return;
-    if (GameController::inst && node->renderer()) {
-        GameController::inst->DestroySpriteObj(node->renderer(), ds, true);
-    } else {
-        node->Destroy();
-    }
-}
 
 // The camera control of the board being played, or null between boards.
 CameraControl* PlayedCamera() {
@@ -77,16 +65,12 @@ void DropInactive(std::vector<T*>& list) {
 
 }  // namespace
 
-GameController::GameController(platform::Stage& stage_)
-    : stage(stage_),
-      camHalfWidth(stage_.camera.ViewWidth() / 2),
-      camHalfHeight(stage_.camera.orthographicSize) {
+GameController::GameController(platform::Stage& stage_) : Controller(stage_) {
     AssignInst(this);
     Actor::seams.cameraTarget = &CameraTargetToControl;
     Actor::seams.shake = &ShakeCamera;
     Actor::seams.shakeDir = &ShakeCameraDir;
     Actor::seams.shakeDist = &ShakeCameraDist;
-    NewBoard();
 }
 
 GameController::~GameController() {
@@ -139,7 +123,7 @@ void GameController::StartScene() {
 
 void GameController::EndScene() {
     AssignInst(nullptr);
-    Tile::map = nullptr;
+    Map::SetCurrent(nullptr);
 }
 
 // --- the frame ---
@@ -539,165 +523,8 @@ void GameController::AchievementKill(Tile* target) {
 void GameController::AssignInst(GameController* target) {
     inst = target;
     Tile::gc = target;
-    Gfx::gc = target;
-    Tile::map = nullptr;
-    if (target) {
-        Anim::releaseSprite = ReleaseAnimSprite;
-    } else {
-        Anim::ResetClassState();
-    }
-}
-
-void GameController::NewBoard() {
-    for (platform::Node* a : {backAnchor, overlayAnchor, poolAnchor, anchor}) {
-        if (a) a->Destroy();
-    }
-    spritePool.clear();
-    platform::Node& root = stage.sceneRoot();
-    backAnchor = platform::Node::Create("backAnchor", &root);
-    overlayAnchor = platform::Node::Create("overlayAnchor", &root);
-    poolAnchor = platform::Node::Create("pool", &root);
-    anchor = platform::Node::Create("anchor", &root);
-    fxAnchor = platform::Node::Create("fx", anchor);
-    fxAnchor->localPosition = {0, 0, -0.5f};
-
-    gfxs.clear();
-    spriteCount = 0;
-    destructLog.clear();
-}
-
-platform::SpriteRenderer* GameController::CreateSpriteObj(const platform::Sprite* sprite, platform::Vec3 v,
-                                                          std::string_view layer, std::string_view name,
-                                                          platform::Node* parent, bool depthSorted) {
-    std::string fullName = std::string(name) + "-sc" + std::to_string(spriteCount);
-    ++spriteCount;
-    platform::Node* target = parent ? parent : anchor;
-
-    platform::Node* node = nullptr;
-    platform::SpriteRenderer* r = nullptr;
-    DepthSorter* ds = nullptr;
-    if (spritePool.empty()) {
-        node = platform::Node::Create(fullName, target);
-        r = &node->AddRenderer();
-        if (depthSorted) {
-            node->data = std::make_unique<DepthSorter>(node);
-            ds = DepthSorter::Of(node);
-        }
-    } else {
-        r = spritePool.back();
-        spritePool.pop_back();
-        node = r->node;
-        r->enabled = true;
-        r->color = platform::Color::White();
-        node->localRotation = platform::Rotation::Identity();
-        node->localScale = {1, 1, 1};
-        ds = DepthSorter::Of(node);
-        if (depthSorted) {
-            if (!ds) {
-                node->data = std::make_unique<DepthSorter>(node);
-                ds = DepthSorter::Of(node);
-            } else {
-                ds->active = true;
-            }
-            if (!ds->onList) {
-                DepthSorter::list.push_back(ds);
-                ds->onList = true;
-            }
-            ds->lockCol = false;
-        } else if (ds) {
-            node->data.reset();
-            ds = nullptr;
-        }
-        node->SetName(fullName);
-        node->SetParent(target);
-    }
-
-    r->sortingLayer = std::string(layer);
-    node->localPosition = v;
-    r->sprite = sprite;
-    if (depthSorted) DepthSorter::last = ds;
-    return r;
-}
-
-void GameController::DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSorter* ds, bool pool) {
-    if (!renderer || !renderer->node) return;
-    platform::Node* node = renderer->node;
-    const std::string& name = node->name();
-
-    bool repeat = !destructLog.insert(name).second;
-    if (repeat) platform::Log::Line("Repeat destruct: " + name);
-
-    if (ds) {
-        ds->active = false;
-        if (ds->onList) DepthSorter::RemoveFromList(ds);
-    }
-
-    // A second release must not put the object in the pool twice, nor pool one already on its
-    // way out.
-    if (node->destroyed()) return;
-    if (repeat && std::find(spritePool.begin(), spritePool.end(), renderer) != spritePool.end()) return;
-
-    if (pool && spritePool.size() < static_cast<size_t>(POOL_SIZE) && node->parent()) {
-        renderer->enabled = false;
-        node->SetParent(poolAnchor);
-        spritePool.push_back(renderer);
-        return;
-    }
-    if (!ds && DepthSorter::Of(node)) platform::Log::Line("DS not declared: " + name);
-    node->Destroy();
-}
-
-void GameController::CreateDebris(platform::Vec3 v, const Sprites& sprites, float speed, platform::Vec3 size,
-                                  float zSpeed, int32_t total, const Sprites& setPieces) {
-    float a = Rng::GetFloat(kTwoPi);
-    const float step = kTwoPi / static_cast<float>(total);
-    for (int32_t i = 0; i < total; ++i) {
-        a += step;
-        if (a > kTwoPi) a -= kTwoPi;
-        platform::SpriteRenderer* r = CreateSpriteObj(Rng::Pick(sprites), v, "tile", "debris", nullptr, true);
-        const float k = i % 2 == 0 ? 0.8f : 1.2f;
-        platform::Vec3 s(std::cos(a) * speed, std::sin(a) * speed, -k * zSpeed);
-        gfxs.push_back(std::make_shared<DebrisGfx>(r, DepthSorter::last, v, s, size));
-    }
-    for (size_t j = 0; j < setPieces.size(); ++j) {
-        const float b = Rng::GetFloat(kTwoPi);
-        platform::SpriteRenderer* r = CreateSpriteObj(setPieces[j], v, "tile", "debris", nullptr, true);
-        const float k = j % 2 == 0 ? 1.0f : 1.5f;
-        platform::Vec3 s(std::cos(b) * speed, std::sin(b) * speed, -k * zSpeed);
-        gfxs.push_back(std::make_shared<DebrisGfx>(r, DepthSorter::last, v, s, size));
-    }
-}
-
-void GameController::CreateLeafDebris(platform::Vec3 v, const Sprites& sprites, float area, int32_t total) {
-    for (int32_t i = 0; i < total; ++i) {
-        platform::SpriteRenderer* r = CreateSpriteObj(Rng::Pick(sprites), v, "tile", "debris", nullptr, true);
-        DepthSorter* ds = DepthSorter::last;
-        platform::Vec3 p = Rng::Displace(v, area);
-        float h = Rng::GetFloat(8, 16);
-        gfxs.push_back(std::make_shared<LeafDebrisGfx>(r, ds, platform::Vec3(p.x, p.y, p.z - h)));
-    }
-}
-
-void GameController::CreateFallDebris(Tile* t) {
-    if (!t) return;
-    const platform::Sprite* sprite = t->spriteRender ? t->spriteRender->sprite : nullptr;
-    platform::SpriteRenderer* r =
-        CreateSpriteObj(sprite, t->ToPoint(Tile::NONE), "tile", "debris", nullptr, true);
-    gfxs.push_back(std::make_shared<DebrisGfx>(r, DepthSorter::last, t->ToMapPoint(Tile::NONE),
-                                               platform::Vec3(0, 0, -4), platform::Vec3(8, 8, 0)));
-}
-
-std::shared_ptr<SpawnGfx> GameController::CreateSpawnGfx(platform::SpriteRenderer* r, DepthSorter* ds) {
-    auto g = std::make_shared<SpawnGfx>(r, ds);
-    gfxs.push_back(g);
-    return g;
-}
-
-bool GameController::OnScreen(float x, float y, float border) const {
-    const platform::Vec3 c = stage.camera.position;
-    const float hw = CameraControl::HALF_WIDTH + border;
-    const float hh = CameraControl::HALF_HEIGHT + border;
-    return c.x - hw <= x && x < c.x + hw && c.y - hh <= y && y < c.y + hh;
+    SpriteObjects::AssignInst(target);
+    Map::SetCurrent(nullptr);
 }
 
 void GameController::ResetClassState() {
@@ -711,9 +538,7 @@ void GameController::ResetClassState() {
     revivalCount.reset();
     paidGame = false;
     watchedIncentivizedAd = false;
-    spritePool.clear();
-    spriteCount = 0;
-    destructLog.clear();
+    SpriteObjects::ResetClassState();
 }
 
 }  // namespace tc

@@ -6,10 +6,9 @@
 // an exit and checkpoint reloads are states of the same machine. After the machine it advances
 // the effects, the animations, the camera and the depth order, and plays the frame's sounds.
 //
-// It also owns the board of one game (map, effects, camera, the scene anchors every sprite hangs
-// from), starts and restarts games, and makes and releases every sprite object of the board.
-// Released sprite objects go into a pool of up to 200 and are reused, because debris bursts,
-// puffs and kills make and drop dozens of sprites in a few frames.
+// It also owns the board of one game (map, effects, camera, and the sprite objects of
+// gfx/sprite_objects.h, through the board's view of it in board/controller.h) and starts and
+// restarts games.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,8 +18,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "board/hide_int.h"
-#include "board/pos.h"
+#include "board/controller.h"
+#include "core/hide_int.h"
+#include "core/pos.h"
 #include "platform/assets.h"
 #include "platform/math.h"
 #include "platform/node.h"
@@ -87,25 +87,10 @@ struct ControllerSeams {
     std::function<bool()> shiftHeld;
 };
 
-class GameController {
+class GameController : public Controller {
   public:
-    using Sprites = std::vector<const platform::Sprite*>;
-
-    enum class State : int32_t {
-        IDLE = 0,             // waiting for input (or, with the player dead, for the end)
-        PLAYER_TURN = 1,      // the player and its friends move
-        CHANGE_OVER = 2,      // enemies are about to begin (held while the camera looks away)
-        ENEMY_TURN = 3,       // the enemies move
-        DEATH_PAUSE = 4,      // the player was killed; the board holds still
-        WIN = 5,              // an exit was reached; counting down to leaving the level
-        CHECKPOINT = 6,       // a checkpoint was reached; the level reloads from it
-        DESTROY = 7,          // reserved
-        LOOK_AT = 8,          // reserved
-        CONTINUE_PROMPT = 9,  // endless: the continue offer is up
-    };
     enum class Mode : int32_t { TUTORIAL = 0, ENDLESS = 1 };
 
-    static constexpr int32_t POOL_SIZE = 200;
     // Frame counts of the pauses and delays.
     static constexpr int32_t DEATH_PAUSE_DELAY = 25;
     static constexpr int32_t DEATH_DELAY = 45;
@@ -156,9 +141,9 @@ class GameController {
     void PauseGame();
     void UnPauseGame();
     // An exit was entered: counts WIN_DELAY frames down to leaving the level (once).
-    void Win();
+    void Win() override;
     // The player died: counts DEATH_DELAY frames (from the end of the death pause) to the end.
-    void GameOver();
+    void GameOver() override;
 
     // --- game runs ---
 
@@ -174,80 +159,27 @@ class GameController {
     // The player, when the player tile is one (null otherwise, and while there is none).
     Player* PlayerActor() const;
 
-    // --- sprite objects ---
-
-    // The sprite side of a new game: the old board's anchors go with everything under them, the
-    // pool is emptied, fresh anchors are made, the effect list, the sprite serial and the
-    // release log start again.
-    void NewBoard();
-
-    // Makes a sprite object, or reuses the last one released into the pool, named name + "-sc"
-    // + the sprite serial, under parent (the board anchor when null) at local position v. When
-    // depthSorted its depth entry is DepthSorter::last on return.
-    platform::SpriteRenderer* CreateSpriteObj(const platform::Sprite* sprite, platform::Vec3 v,
-                                              std::string_view layer, std::string_view name,
-                                              platform::Node* parent, bool depthSorted);
-    // Releases a sprite object and its depth entry ds: into the pool when pool is true and the
-    // pool has room, else the object is destroyed. A sprite released twice is logged and never
-    // enters the pool twice.
-    void DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSorter* ds, bool pool);
-
-    // A radial burst of total pieces from map point v, plus one piece per set piece.
-    void CreateDebris(platform::Vec3 v, const Sprites& sprites, float speed, platform::Vec3 size,
-                      float zSpeed, int32_t total, const Sprites& setPieces = {});
-    // Leaves drifting down over an area around v.
-    void CreateLeafDebris(platform::Vec3 v, const Sprites& sprites, float area, int32_t total);
-    // A copy of t's sprite that falls away (a hopper landing where there is no floor).
-    void CreateFallDebris(Tile* t);
-    // The spawn-in hop of a drawable, added to the effects.
-    std::shared_ptr<SpawnGfx> CreateSpawnGfx(platform::SpriteRenderer* r, DepthSorter* ds);
-    // True when the world point lies in the camera's view grown by border on every side.
-    bool OnScreen(float x, float y, float border) const;
-
     // Told of every tile killed by a hit; the kill achievements count them.
-    void AchievementKill(Tile* target);
+    void AchievementKill(Tile* target) override;
 
     // --- fields ---
 
-    platform::Stage& stage;
     // The frame's input (the engine's); none reads no keys.
     const platform::Input* input = nullptr;
     // Where "Levels/test" is read from when no level is selected.
     const platform::Assets* assets = nullptr;
 
-    // "anchor": the board, default parent of sprites; "fx" under it, half a unit nearer.
-    platform::Node* anchor = nullptr;
-    platform::Node* poolAnchor = nullptr;
-    platform::Node* fxAnchor = nullptr;
-    platform::Node* backAnchor = nullptr;
-    platform::Node* overlayAnchor = nullptr;
-
-    // The board size in cells, copied from the map; the world conversions use the height.
-    int32_t width = 0;
-    int32_t height = 0;
     std::unique_ptr<Map> map;
-    // The player's tile, null while there is none.
-    Tile* player = nullptr;
-    // Live listed effects.
-    std::vector<std::shared_ptr<Gfx>> gfxs;
     std::shared_ptr<Gfx> backGfx;
     // The camera of the board, made by each new game for the level's lock flags.
     std::unique_ptr<CameraControl> camControl;
 
-    State state = State::IDLE;
     // Frames since the new game.
     int32_t frameCount = 0;
     // The pause pop-up or a retry holds the game.
     bool paused = false;
     // Countdown of the death and win delays.
     int32_t endCount = 0;
-    // Frames left in the current move phase or pause.
-    int32_t moveCount = 0;
-    // Completed player turns.
-    int32_t turnCount = 0;
-    // 1 at a new game; grows at the end of every player turn and of every enemy turn. An actor
-    // that acts in a phase records it in its actionTaken.
-    int32_t actionCount = 1;
     int32_t fadeLevelNumberCount = 0;
     int32_t stutterCount = 0;
     State prevState = State::IDLE;
@@ -258,14 +190,8 @@ class GameController {
     float levelNumberAlpha = 1;
     int32_t levelNumber = 0;
 
-    // Debug switches: a left click sets off a bomb blast under the pointer; every map is endless.
-    bool godHand = false;
+    // Debug switch: every map is endless.
     bool testEndlessMode = false;
-
-    // Half the camera's visible area in world units, taken from the stage's camera when the
-    // controller is made and from the camera control's screen constants when the scene starts.
-    float camHalfWidth = 0;
-    float camHalfHeight = 0;
 
     // --- class-level run state ---
     static inline GameController* inst = nullptr;
@@ -282,12 +208,6 @@ class GameController {
     static inline std::optional<HideInt> revivalCount;
     static inline bool paidGame = false;
     static inline bool watchedIncentivizedAd = false;
-    // Released sprite objects, last released on top.
-    static inline std::vector<platform::SpriteRenderer*> spritePool;
-    static inline int32_t spriteCount = 0;
-    // Names of the sprite objects released in this run.
-    static inline std::unordered_set<std::string> destructLog;
-
     static inline ControllerSeams seams;
 
     // Puts the class-level run state (not the seams) back to how a fresh process has it.

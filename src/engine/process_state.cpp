@@ -2,8 +2,8 @@
 
 #include "audio/sound_manager.h"
 #include "board/map.h"
-#include "board/rng.h"
 #include "board/tile.h"
+#include "core/rng.h"
 #include "engine/game_controller.h"
 #include "gfx/anim.h"
 #include "gfx/camera_control.h"
@@ -24,7 +24,7 @@ void ResetProcessState() {
     CameraControl::ResetClassState();
 
     Tile::itemCount = 0;
-    Tile::map = nullptr;
+    Map::SetCurrent(nullptr);
     Tile::gc = nullptr;
     Tile::objPos = {};
 

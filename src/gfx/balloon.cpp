@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/game_controller.h"
 #include "gfx/anim.h"
 #include "gfx/depth_sorter.h"
+#include "gfx/sprite_objects.h"
 
 namespace tc {
 

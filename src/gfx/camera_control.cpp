@@ -5,7 +5,6 @@
 #include <sstream>
 #include <utility>
 
-#include "board/tile.h"
 #include "gfx/look_at.h"
 #include "platform/camera_fit.h"
 #include "platform/log.h"
@@ -137,22 +136,22 @@ void CameraControl::UpdateShakes() {
     if (shakeOffset.y != 0) shakeOffset.y = NextShake(shakeOffset.y, shakeDirY);
 }
 
-LookAtEvent* CameraControl::LookAt(std::vector<Tile*> targets, std::function<void()> action) {
+LookAtEvent* CameraControl::LookAt(std::vector<LookTarget*> targets, std::function<void()> action) {
     ++lookAtRegister[LookAtString(targets)];
     lookAts.push_back(std::make_unique<LookAtEvent>(this, std::move(targets), std::move(action)));
     return lookAts.back().get();
 }
 
-bool CameraControl::LookedAt(const std::vector<Tile*>& targets, int32_t thresh) {
+bool CameraControl::LookedAt(const std::vector<LookTarget*>& targets, int32_t thresh) {
     auto it = lookAtRegister.find(LookAtString(targets));
     const int32_t n = it == lookAtRegister.end() ? 0 : it->second;
     return n >= thresh;
 }
 
-std::string CameraControl::LookAtString(const std::vector<Tile*>& targets) {
+std::string CameraControl::LookAtString(const std::vector<LookTarget*>& targets) {
     std::string key;
-    for (const Tile* t : targets) {
-        if (t) key += t->ToString();
+    for (const LookTarget* t : targets) {
+        if (t) key += t->LookName();
     }
     return key;
 }

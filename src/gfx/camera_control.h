@@ -14,15 +14,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "board/dirs.h"
-#include "board/pos.h"
+#include "core/dirs.h"
+#include "core/pos.h"
+#include "gfx/look_target.h"
 #include "platform/math.h"
 #include "platform/node.h"
 
 namespace tc {
 
 class LookAtEvent;
-class Tile;
 
 class CameraControl {
   public:
@@ -71,13 +71,25 @@ class CameraControl {
 
     // Counts a showing of targets in the register and queues an event that pans to them, runs
     // action there and pans back. Returns the queued event.
-    LookAtEvent* LookAt(std::vector<Tile*> targets, std::function<void()> action);
+    LookAtEvent* LookAt(std::vector<LookTarget*> targets, std::function<void()> action);
+    template <typename T>
+    LookAtEvent* LookAt(const std::vector<T*>& targets, std::function<void()> action) {
+        return LookAt(LookTarget::List(targets), std::move(action));
+    }
     // The camera is busy with look-at events; the turn engine waits meanwhile.
     bool LookingAt() const { return !lookAts.empty(); }
     // targets has been shown at least thresh times (never shown counts 0).
-    static bool LookedAt(const std::vector<Tile*>& targets, int32_t thresh);
+    static bool LookedAt(const std::vector<LookTarget*>& targets, int32_t thresh);
+    template <typename T>
+    static bool LookedAt(const std::vector<T*>& targets, int32_t thresh) {
+        return LookedAt(LookTarget::List(targets), thresh);
+    }
     // The register key: each target's "(x,y) id: " and id, one after another.
-    static std::string LookAtString(const std::vector<Tile*>& targets);
+    static std::string LookAtString(const std::vector<LookTarget*>& targets);
+    template <typename T>
+    static std::string LookAtString(const std::vector<T*>& targets) {
+        return LookAtString(LookTarget::List(targets));
+    }
 
     // --- screen layout, in the UI's world units around the screen centre ---
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "board/map.h"
-#include "board/rng.h"
-#include "board/tile.h"
-#include "engine/game_controller.h"
+#include "core/rng.h"
 #include "gfx/depth_sorter.h"
+#include "gfx/draw_consts.h"
+#include "gfx/ground.h"
+#include "gfx/sprite_objects.h"
 #include "platform/log.h"
 
 namespace tc {
@@ -79,10 +79,10 @@ RiseGfx::RiseGfx(platform::SpriteRenderer* r, DepthSorter* ds_, int32_t wait_, b
     startZPos = ds ? ds->zPos : 0;
     if (transform) {
         startV = transform->localPosition;
-        transform->localPosition = startV - platform::Vec3(0, Map::SCALE, 0);
+        transform->localPosition = startV - platform::Vec3(0, Ground::SCALE, 0);
     }
     if (renderer) renderer->color.a = 0;
-    vy = -Map::SCALE / DELAY;
+    vy = -Ground::SCALE / DELAY;
     alphaStep = 1.f / DELAY;
     active = true;
 }
@@ -189,21 +189,21 @@ DebrisGfx::DebrisGfx(platform::SpriteRenderer* r, DepthSorter* ds_, platform::Ve
 namespace {
 
 inline int32_t FloorCell(float a) {
-    return static_cast<int32_t>(std::floor(a / Map::SCALE));
+    return static_cast<int32_t>(std::floor(a / Ground::SCALE));
 }
 
 // Drawing, end and life shared by debris and leaves. v is a map point with its height; the
 // sprite is drawn floored to the pixel grid, deeper pieces sorted further back and faded.
 void DrawAndAge(Gfx& g, bool killOffScreen, int32_t& count) {
     const platform::Vec3 v = g.v;
-    const Map* m = Tile::map;
-    const float pixelHeight = m ? m->pixelHeight : 0;
+    const Ground* m = Ground::current;
+    const float pixelHeight = m ? m->PixelHeight() : 0;
     Gfx::objPos = {std::floor(v.x), std::floor(pixelHeight - (v.y + v.z)), 0};
     if (g.transform) {
         Gfx::objPos.z = g.transform->localPosition.z;
-        g.transform->localPosition = Gfx::objPos + platform::Vec3(Tile::PIX_FIX.x, Tile::PIX_FIX.y, 0);
+        g.transform->localPosition = Gfx::objPos + platform::Vec3(DrawConsts::PIX_FIX.x, DrawConsts::PIX_FIX.y, 0);
     }
-    if (g.ds) g.ds->zPos = Tile::OBJ_Z - v.z;
+    if (g.ds) g.ds->zPos = DrawConsts::OBJ_Z - v.z;
 
     if (v.z > DebrisGfx::FADE_DEPTH ||
         (killOffScreen && Gfx::gc && !Gfx::gc->OnScreen(Gfx::objPos.x, Gfx::objPos.y, 16))) {
@@ -223,7 +223,7 @@ void DrawAndAge(Gfx& g, bool killOffScreen, int32_t& count) {
 }  // namespace
 
 void DebrisGfx::BounceOffWalls() {
-    Map* m = Tile::map;
+    const Ground* m = Ground::current;
     if (!m) return;
     // The range comes from where the piece has moved to; each overlap is tested with the piece
     // where earlier pushes left it.
@@ -232,16 +232,14 @@ void DebrisGfx::BounceOffWalls() {
     for (int32_t i = i0; i <= i1; ++i) {
         for (int32_t j = j0; j <= j1; ++j) {
             const Pos cell(i, j);
-            const Tile* t = m->TileAt(cell);
-            const bool solid = (t && t->HasProp(Tile::Prop::WALL)) || m->occupied.contains(cell);
-            if (!solid) continue;
-            const float left = Map::SCALE * static_cast<float>(i);
-            const float top = Map::SCALE * static_cast<float>(j);
-            if (!(v.x - size.x < left + Map::SCALE && left < v.x + size.x &&
-                  v.y - size.y < top + Map::SCALE && top < v.y + size.y))
+            if (!m->Solid(cell)) continue;
+            const float left = Ground::SCALE * static_cast<float>(i);
+            const float top = Ground::SCALE * static_cast<float>(j);
+            if (!(v.x - size.x < left + Ground::SCALE && left < v.x + size.x &&
+                  v.y - size.y < top + Ground::SCALE && top < v.y + size.y))
                 continue;
 
-            const float dx = v.x - (left + Map::SCALE / 2), dy = v.y - (top + Map::SCALE / 2);
+            const float dx = v.x - (left + Ground::SCALE / 2), dy = v.y - (top + Ground::SCALE / 2);
             const float ax = std::fabs(dx), ay = std::fabs(dy);
             TileDirs::Dir side = TileDirs::NONE;
             if (dx > 0 && dy > 0) {
@@ -271,7 +269,7 @@ void DebrisGfx::BounceOffWalls() {
                     break;
                 case TileDirs::DOWN:
                     speed.y = -speed.y;
-                    v.y = top + Map::SCALE + size.y;
+                    v.y = top + Ground::SCALE + size.y;
                     break;
                 case TileDirs::LEFT:
                     speed.x = -speed.x;
@@ -279,7 +277,7 @@ void DebrisGfx::BounceOffWalls() {
                     break;
                 case TileDirs::RIGHT:
                     speed.x = -speed.x;
-                    v.x = left + Map::SCALE + size.x;
+                    v.x = left + Ground::SCALE + size.x;
                     break;
                 default:
                     break;
@@ -299,13 +297,12 @@ void DebrisGfx::Main() {
 
     if (!falling) BounceOffWalls();
 
-    if (Map* m = Tile::map) {
+    if (const Ground* m = Ground::current) {
         p = Pos(FloorCell(v.x), FloorCell(v.y));
-        const Tile* floor = m->TileAt(p);
-        if (floor && floor->HasProp(Tile::Prop::WALKABLE) && !m->occupied.contains(p) && v.z > 0) {
+        if (m->OpenFloor(p) && v.z > 0) {
             v.z = 0;
             speed.z = -BOUNCE * speed.z;
-        } else if (!floor && v.z > 0) {
+        } else if (!m->HasFloor(p) && v.z > 0) {
             // Into a pit for good: it slows, sinks and meets no more walls.
             damping = PIT_DAMPING;
             falling = true;
@@ -326,7 +323,7 @@ LeafDebrisGfx::LeafDebrisGfx(platform::SpriteRenderer* r_, DepthSorter* ds_, pla
     speed.x = Rng::GetFloat(-g, g);
     v = v_;
     killMethod = KillMethod::LEVEL_SPRITE_POOL;
-    if (renderer) renderer->color = Tile::HIDE_COL;
+    if (renderer) renderer->color = DrawConsts::HIDE_COL;
     active = true;
 }
 
@@ -341,9 +338,9 @@ void LeafDebrisGfx::Main() {
     speed.z += gravity * std::fabs(s);
     v += speed;
 
-    if (const Map* m = Tile::map) {
+    if (const Ground* m = Ground::current) {
         p = Pos(FloorCell(v.x), FloorCell(v.y));
-        if (m->TileAt(p) && v.z > 0 && v.z < 3.2f) {
+        if (m->HasFloor(p) && v.z > 0 && v.z < 3.2f) {
             v.z = 0;
             landed = true;
             gravity = 0;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "board/pos.h"
+#include "core/pos.h"
 #include "platform/math.h"
 #include "platform/node.h"
 
 namespace tc {
 
-class GameController;
+class SpriteObjects;
 struct DepthSorter;
 
 class Gfx {
@@ -34,7 +34,8 @@ class Gfx {
     // Releases what the effect owns, by killMethod.
     virtual void Kill(bool pool);
 
-    static inline GameController* gc = nullptr;
+    // The board's sprite objects (the game controller's), null between boards.
+    static inline SpriteObjects* gc = nullptr;
     static inline int32_t gfxCount = 0;
     // Scratch position shared by every effect.
     static inline platform::Vec3 objPos{};

@@ -2,10 +2,21 @@
 
 #include <utility>
 
-#include "board/tile.h"
 #include "gfx/camera_control.h"
 
 namespace tc {
+
+namespace {
+
+// The mean anchor of the targets; the list is not empty.
+platform::Vec3 MeanPoint(const std::vector<LookTarget*>& list) {
+    platform::Vec3 sum{};
+    for (const LookTarget* t : list) sum += t->LookPoint();
+    const float n = static_cast<float>(list.size());
+    return {sum.x / n, sum.y / n, sum.z / n};
+}
+
+}  // namespace
 
 // --- CameraPan ---
 
@@ -44,7 +55,7 @@ double LookAtEvent::QuadEaseInOut(double t, double b, double c, double d) {
     return c / 2 * -((u - 1) * (u - 3) - 1) + b;
 }
 
-LookAtEvent::LookAtEvent(CameraControl* owner, std::vector<Tile*> targets_, std::function<void()> action_)
+LookAtEvent::LookAtEvent(CameraControl* owner, std::vector<LookTarget*> targets_, std::function<void()> action_)
     : c(owner), targets(std::move(targets_)), action(std::move(action_)) {}
 
 void LookAtEvent::Main() {
@@ -53,7 +64,7 @@ void LookAtEvent::Main() {
         case State::INIT: {
             home = cam ? cam->position : platform::Vec3{};
             // With nothing to look at the camera stays where it is.
-            dest = targets.empty() ? home : Tile::AveragePosition(targets);
+            dest = targets.empty() ? home : MeanPoint(targets);
             dest.z = home.z;
             gfx = std::make_unique<CameraPan>(cam, home, dest, &QuadEaseInOut, GOTO_FRAMES);
             state = State::GOTO;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/look_target.h"
 #include "platform/math.h"
 #include "platform/node.h"
 
 namespace tc {
 
 class CameraControl;
-class Tile;
 
 // An ease of the camera's position from start to dest over a number of frames. It is the
 // position ease of the effects, but on the camera, which is not a node here.
@@ -57,7 +57,7 @@ class LookAtEvent {
     // The quadratic ease-in-out of every pan: value at step t of d from b by change c.
     static double QuadEaseInOut(double t, double b, double c, double d);
 
-    LookAtEvent(CameraControl* owner, std::vector<Tile*> targets, std::function<void()> action);
+    LookAtEvent(CameraControl* owner, std::vector<LookTarget*> targets, std::function<void()> action);
     LookAtEvent(const LookAtEvent&) = delete;
     LookAtEvent& operator=(const LookAtEvent&) = delete;
 
@@ -67,7 +67,7 @@ class LookAtEvent {
     bool active = true;
     CameraControl* c = nullptr;
     State state = State::INIT;
-    std::vector<Tile*> targets;
+    std::vector<LookTarget*> targets;
     std::function<void()> action;
     std::unique_ptr<CameraPan> gfx;
     platform::Vec3 dest{};

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/game_controller.h"
 #include "gfx/depth_sorter.h"
+#include "gfx/sprite_objects.h"
 
 namespace tc {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "board/map.h"
-#include "board/rng.h"
+#include "board/switch.h"
+#include "core/rng.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
-#include "furniture/switch.h"
 #include "gfx/lib.h"
 #include "platform/log.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "board/level_loader.h"
+#include "board/switch.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
-#include "furniture/switch.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/lib.h"
 #include "platform/atlas.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "board/map.h"
+#include "board/switch.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
-#include "furniture/switch.h"
 #include "platform/log.h"
 
 namespace tc {

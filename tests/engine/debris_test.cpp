@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "board/map.h"
-#include "board/rng.h"
 #include "board/tile.h"
+#include "core/rng.h"
 #include "engine/game_controller.h"
-#include "gfx/camera_control.h"
 #include "engine/process_state.h"
+#include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
 #include "gfx/lib.h"

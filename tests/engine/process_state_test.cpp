@@ -6,8 +6,8 @@
 
 #include "audio/sound_manager.h"
 #include "board/map.h"
-#include "board/rng.h"
 #include "board/tile.h"
+#include "core/rng.h"
 #include "engine/game_controller.h"
 #include "gfx/anim.h"
 #include "gfx/depth_sorter.h"

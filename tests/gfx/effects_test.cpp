@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "board/map.h"
-#include "board/rng.h"
 #include "board/tile.h"
+#include "core/rng.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
 #include "gfx/anim.h"

@@ -1,4 +1,4 @@
-#include "board/dirs.h"
+#include "core/dirs.h"
 
 namespace tc {
 

@@ -1,4 +1,4 @@
-#include "board/rng.h"
+#include "core/rng.h"
 
 #include <random>
 

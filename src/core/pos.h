@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/dirs.h"
+#include "core/dirs.h"
 
 namespace tc {
 

@@ -1,4 +1,4 @@
-#include "board/rng.h"
+#include "core/rng.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "board/hide_int.h"
+#include "core/hide_int.h"
 
 namespace tc {
 namespace {

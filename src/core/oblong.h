@@ -4,7 +4,7 @@
 // holders share it by pointer rather than copying it.
 #include <cstdint>
 
-#include "board/pos.h"
+#include "core/pos.h"
 
 namespace tc {
 

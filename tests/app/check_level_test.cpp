@@ -1,4 +1,4 @@
-#include "board/check_level.h"
+#include "app/check_level.h"
 
 #include <gtest/gtest.h>
 

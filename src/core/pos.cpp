@@ -1,4 +1,4 @@
-#include "board/pos.h"
+#include "core/pos.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // write. The run's counters and the stored bests are held this way, so every write is a draw.
 #include <cstdint>
 
-#include "board/rng.h"
+#include "core/rng.h"
 
 namespace tc {
 

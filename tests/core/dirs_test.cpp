@@ -1,4 +1,4 @@
-#include "board/dirs.h"
+#include "core/dirs.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "board/pos.h"
+#include "core/pos.h"
 
 namespace tc {
 namespace {

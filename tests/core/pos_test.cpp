@@ -1,4 +1,4 @@
-#include "board/pos.h"
+#include "core/pos.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "board/oblong.h"
+#include "core/oblong.h"
 
 namespace tc {
 namespace {

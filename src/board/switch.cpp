@@ -1,4 +1,4 @@
-#include "furniture/switch.h"
+#include "board/switch.h"
 
 namespace tc {
 

@@ -1,4 +1,4 @@
-#include "board/splice.h"
+#include "core/splice.h"
 
 #include <gtest/gtest.h>
 
