@@ -39,11 +39,6 @@ Tile* ReservedAt(Pos p) {
 
 // --- class-level ---
 
-void Actor::InitFade() {
-    FADE_OUT = {{3, {1, 1, 1, 1}}, {2, {1, 1, 1, 0.5f}}, {1, {1, 1, 1, 0}}};
-    FADE_IN = {{3, {1, 1, 1, 0}}, {2, {1, 1, 1, 0.5f}}, {1, {1, 1, 1, 1}}};
-}
-
 int32_t Actor::ActorSorter::Compare(const Actor* a, const Actor* b) {
     const int32_t da = a->pos.DistTo(target);
     const int32_t db = b->pos.DistTo(target);
@@ -356,12 +351,11 @@ void Actor::Main() {
     // `floor` already names the cell being entered; `shadowHidden` still the cell being left.
     if (shadowRender) {
         const bool shadowless = Shadowless(floor);
-        const std::map<int32_t, platform::Color>* table = nullptr;
+        const FadeTable* table = nullptr;
         if (shadowless && !shadowHidden) table = &FADE_OUT;
         if (!shadowless && shadowHidden) table = &FADE_IN;
         if (table) {
-            auto it = table->find(MoveCount());
-            if (it != table->end()) shadowRender->color.a = it->second.a;
+            if (const platform::Color* c = table->Find(MoveCount())) shadowRender->color.a = c->a;
         }
     }
 }
@@ -436,32 +430,5 @@ void Actor::Kill(bool pool) {
     }
     Tile::Kill(pool);
 }
-
-// --- wiring ---
-
-void RegisterActorKinds() {
-    RegisterKind("Player", &MakePlayerKind);
-    RegisterKind("Monster", &MakeMonsterKind);
-    // Called from here, not from a static initializer of their own: the linker leaves out an
-    // object file of the game library that nothing refers to, and its registration with it.
-    RegisterMarchingKinds();
-    Map::seams.stealthed = [](const Tile& t) -> int32_t {
-        const auto* a = dynamic_cast<const Actor*>(&t);
-        return a ? a->stealthed : 0;
-    };
-    Map::seams.setDanger = [](Actor& a) {
-        if (a.active) a.SetDanger();
-    };
-}
-
-namespace {
-
-[[maybe_unused]] const bool kActorsRegistered = [] {
-    Actor::InitFade();
-    RegisterActorKinds();
-    return true;
-}();
-
-}  // namespace
 
 }  // namespace tc

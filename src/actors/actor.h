@@ -11,9 +11,11 @@
 // entering triggers, cover, oil) and SetDanger (threaten). Because a move updates `occupied` in
 // BeginTurn, an actor acting later in the same half-turn sees the cells earlier ones claimed.
 #include <cstdint>
+#include <array>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "board/tile.h"
 #include "core/pos.h"
@@ -61,13 +63,20 @@ class Actor : public Tile {
     // Frames of every glide, bump and swap.
     static constexpr int32_t MOVE_FRAMES = 3;
     // Shadow fades by the controller's frames left in the move (3, 2, 1).
-    static inline std::map<int32_t, platform::Color> FADE_OUT;
-    static inline std::map<int32_t, platform::Color> FADE_IN;
+    struct FadeTable {
+        std::array<std::pair<int32_t, platform::Color>, 3> frames;
+        // The colour for the frames left, or null on a frame the table does not name.
+        constexpr const platform::Color* Find(int32_t framesLeft) const {
+            for (const auto& [n, c] : frames) {
+                if (n == framesLeft) return &c;
+            }
+            return nullptr;
+        }
+    };
+    static constexpr FadeTable FADE_OUT{{{{3, {1, 1, 1, 1}}, {2, {1, 1, 1, 0.5f}}, {1, {1, 1, 1, 0}}}}};
+    static constexpr FadeTable FADE_IN{{{{3, {1, 1, 1, 0}}, {2, {1, 1, 1, 0.5f}}, {1, {1, 1, 1, 1}}}}};
     // The body colour of an actor standing on cover.
     static constexpr platform::Color STEALTH_COL{1, 1, 1, 0.5f};
-
-    // Fills FADE_OUT and FADE_IN; the game's start-up calls it once.
-    static void InitFade();
 
     // The order of a turn: the engine sorts with it (ActorSorter::target set to the player's
     // cell) and walks the list from the back, so the nearest actor acts first and, at equal
@@ -178,9 +187,5 @@ class Actor : public Tile {
     void ChaseOrFlee(bool flee, bool checkpoints);
 };
 
-// Registers the actor kinds of this folder with the tile catalogue and installs the actor rules
-// the map uses (an actor's stealthed count, its danger marks, the turn order). Runs once at
-// start-up on its own; tests that replace catalogue entries call it again to put them back.
-void RegisterActorKinds();
 
 }  // namespace tc

@@ -163,9 +163,4 @@ void Hopper::Kill(bool pool) {
     Monster::Kill(pool);
 }
 
-Tile* MakeHopperKind(const KindRequest& r) {
-    if (!Tile::map) return nullptr;
-    return Tile::map->Make<Hopper>(r.name, r.x, r.y);
-}
-
 }  // namespace tc

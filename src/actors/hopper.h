@@ -36,7 +36,4 @@ class Hopper : public Monster {
     void Scene(std::string_view suffix);
 };
 
-// Makes the hopper for the catalogue rows of class "Hopper".
-Tile* MakeHopperKind(const KindRequest& request);
-
 }  // namespace tc

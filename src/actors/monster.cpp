@@ -138,10 +138,4 @@ void Monster::Hit(Tile* source, bool /*fatal*/) {
     hitting_ = false;
 }
 
-Tile* MakeMonsterKind(const KindRequest& r) {
-    if (!Tile::map) return nullptr;
-    const Monster::Race race = r.args.race == tc::Race::SLIME ? Monster::Race::SLIME : Monster::Race::SKULL;
-    return Tile::map->Make<Monster>(r.name, r.x, r.y, race, r.args.extra);
-}
-
 }  // namespace tc

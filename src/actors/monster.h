@@ -43,7 +43,4 @@ class Monster : public Actor {
     bool hitting_ = false;  // a bomb's own blast must not hit it a second time
 };
 
-// Makes the monster for the catalogue rows of class "Monster".
-Tile* MakeMonsterKind(const KindRequest& request);
-
 }  // namespace tc

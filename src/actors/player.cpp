@@ -501,8 +501,4 @@ void Player::ExitLevel() {
     gfx.reset();
 }
 
-Tile* MakePlayerKind(const KindRequest& r) {
-    return Tile::map ? Tile::map->Make<Player>(r.name, r.x, r.y, r.facing) : nullptr;
-}
-
 }  // namespace tc

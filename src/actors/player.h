@@ -133,7 +133,4 @@ class Player : public Actor {
     static constexpr Dir kCrossKeys[5] = {UP, RIGHT, DOWN, LEFT, NONE};
 };
 
-// Makes the player for the catalogue row "Player".
-Tile* MakePlayerKind(const KindRequest& request);
-
 }  // namespace tc

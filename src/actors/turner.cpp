@@ -139,15 +139,4 @@ std::string Turner::IdString() const {
     return id + std::to_string(DIR_TO_INT[facing] + 1);
 }
 
-Tile* MakeTurnerKind(const KindRequest& r) {
-    if (!Tile::map) return nullptr;
-    return Tile::map->Make<Turner>(r.name, r.x, r.y, r.facing);
-}
-
-void RegisterMarchingKinds() {
-    RegisterKind("Turner", &MakeTurnerKind);
-    RegisterKind("TurnerCharge", &MakeTurnerChargeKind);
-    RegisterKind("Hopper", &MakeHopperKind);
-}
-
 }  // namespace tc

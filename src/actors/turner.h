@@ -40,10 +40,4 @@ class Turner : public Monster {
     void TurnToDir();
 };
 
-// Makes the pig for the catalogue rows of class "Turner".
-Tile* MakeTurnerKind(const KindRequest& request);
-
-// Registers the turner, charger and hopper kinds with the tile catalogue.
-void RegisterMarchingKinds();
-
 }  // namespace tc

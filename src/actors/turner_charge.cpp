@@ -98,9 +98,4 @@ void TurnerCharge::Hit(Tile* /*source*/, bool /*fatal*/) {
     Kill(true);
 }
 
-Tile* MakeTurnerChargeKind(const KindRequest& r) {
-    if (!Tile::map) return nullptr;
-    return Tile::map->Make<TurnerCharge>(r.name, r.x, r.y, r.facing);
-}
-
 }  // namespace tc

@@ -31,7 +31,4 @@ class TurnerCharge : public Turner {
     Pos chargeTo;
 };
 
-// Makes the charger for the catalogue rows of class "TurnerCharge".
-Tile* MakeTurnerChargeKind(const KindRequest& request);
-
 }  // namespace tc

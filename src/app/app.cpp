@@ -9,6 +9,7 @@
 #include "core/dirs.h"
 #include "core/rng.h"
 #include "engine/game_controller.h"
+#include "engine/wiring.h"
 #include "gfx/lib.h"
 #include "platform/atlas_builder.h"
 #include "platform/log.h"
@@ -23,12 +24,10 @@ AppContext::~AppContext() {
 
 namespace {
 
-// The parts of the game's one-time start-up that exist: the rotation constants and fade tables,
-// the generator's seed (the clock's unless one is given) and, with sound, every clip and the
-// sound manager. (The actor kinds register themselves when the program starts.)
+// The parts of the game's one-time start-up that exist: the generator's seed (the clock's unless
+// one is given) and, with sound, every clip and the sound manager. (The rotation constants and
+// fade tables are constants; the kinds are wired in by StartUp.)
 void InitGameOnce(AppContext& app, platform::Engine& engine) {
-    TileDirs::InitRotationConstants();
-    Actor::InitFade();
     Rng::Init(app.seed.value_or(0));
     if (app.sound) {
         ClipRenderer renderer;
@@ -79,6 +78,8 @@ void GameStep(AppContext& app, platform::Engine& engine) {
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
              std::string& error) {
     app.options = options;
+    // The game's own kinds and hooks, before any board is made.
+    Wiring::InstallGame();
 
     platform::RootChoice root =
         platform::FindAssetRoot(options.assetsDir, platform::ExecutableDir(argv0), sourceAssets);

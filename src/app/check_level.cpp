@@ -160,7 +160,6 @@ int CheckLevel(const std::string& file, std::ostream& out) {
     const bool echo = platform::Log::echo();
     platform::Log::SetEcho(false);
     Lib* const previousLib = Lib::inst;
-    TileDirs::InitRotationConstants();
     platform::Atlas atlas;
     auto lib = std::make_unique<Lib>();
     lib->Fill(atlas);

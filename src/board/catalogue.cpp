@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "board/controller.h"
 #include "board/id_tables.h"
 #include "board/map.h"
 #include "board/prefix.h"
-#include "board/switch.h"
 #include "core/rng.h"
 
 namespace tc {
@@ -16,140 +16,48 @@ namespace {
 
 using Prop = Tile::Prop;
 
-// How a row treats a name and its number.
-enum class Naming {
-    KEEP,           // as written
-    VARIANT2,       // no digits: a look or phase 1 or 2 is drawn and appended
-    VARIANT3,       // no digits: 1 to 3 drawn and appended
-    FACING,         // faces by n; without digits n is 1, facing up
-    RANDOM_FACING,  // faces by n; without digits a facing is drawn and the name stays as it is
+// The rows, in the order they were added, and an index by id.
+struct Table {
+    std::vector<KindRow> rows;
+    std::unordered_map<std::string_view, size_t> index;
+
+    void Add(const KindRow& row) {
+        auto [it, fresh] = index.emplace(row.id, rows.size());
+        if (fresh) {
+            rows.push_back(row);
+        } else {
+            rows[it->second] = row;
+        }
+    }
+    void Reindex() {
+        index.clear();
+        for (size_t i = 0; i < rows.size(); ++i) index.emplace(rows[i].id, i);
+    }
 };
 
-struct Row {
-    std::string_view id;
-    std::string_view cls;
-    Naming naming = Naming::KEEP;
-    KindArgs args{};
-};
-
-const std::vector<Row>& Rows() {
-    static const std::vector<Row> rows{
-        {"Player", "Player"},
-        {"Skeleton", "Monster", Naming::KEEP, {.race = Race::SKULL}},
-        {"SkeletonPush", "Monster", Naming::KEEP, {.extra = Prop::PUSH, .race = Race::SKULL}},
-        {"SkeletonBomb", "Monster", Naming::KEEP, {.extra = Prop::BOMB, .race = Race::SKULL}},
-        {"SkeletonGold", "Monster", Naming::KEEP, {.extra = Prop::GOLD, .race = Race::SKULL}},
-        {"Slime", "Monster", Naming::VARIANT2, {.race = Race::SLIME}},
-        {"Turner", "Turner", Naming::RANDOM_FACING},
-        {"TurnerTough", "Turner", Naming::RANDOM_FACING},
-        {"TurnerTougher", "Turner", Naming::RANDOM_FACING},
-        {"TurnerGold", "Turner", Naming::RANDOM_FACING},
-        {"TurnerPush", "Turner", Naming::RANDOM_FACING},
-        {"TurnerCharge", "TurnerCharge", Naming::RANDOM_FACING},
-        {"Hopper", "Hopper"},
-        {"Bishop", "Bishop"},
-        {"King", "King"},
-        {"Snake", "Snake"},  // made as a head
-        {"Ghost", "Ghost"},
-        {"Mimic", "Mimic"},
-        {"Mokujin", "Mokujin"},
-        {"Puddler", "Puddler"},
-        {"Shroomer", "Shroomer"},
-        {"Spawner", "Spawner"},
-        {"Turret", "Turret", Naming::FACING},
-        {"FireBall", "FireBall", Naming::FACING},
-        {"Flame", "Flame", Naming::VARIANT3},
-        {"Splitter", "Splitter", Naming::VARIANT2},
-        {"SplitterGold", "Splitter", Naming::VARIANT2, {.extra = Prop::GOLD}},
-        {"Walker", "Walker", Naming::VARIANT2},
-        {"Villager", "Friend", Naming::VARIANT2, {.friendType = FriendType::STILL}},
-        {"VillagerKey", "Friend", Naming::VARIANT2, {.friendType = FriendType::STILL, .key = true}},
-        {"Runner", "Friend", Naming::VARIANT2, {.friendType = FriendType::RUNNER}},
-        {"RunnerKey", "Friend", Naming::VARIANT2, {.friendType = FriendType::RUNNER, .key = true}},
-        {"Fighter", "Friend", Naming::KEEP, {.friendType = FriendType::FIGHTER}},
-        {"PlayerPush", "PlayerPush"},
-        {"Crate", "Crate"},
-        {"CrateWood", "Crate", Naming::KEEP, {.wood = true}},
-        {"KeyItem", "Follower", Naming::KEEP, {.followerType = FollowerType::KEY}},
-        {"KeyItemWood", "Follower", Naming::KEEP, {.followerType = FollowerType::KEY_WOOD}},
-        {"Shield", "Follower", Naming::KEEP, {.followerType = FollowerType::SHIELD}},
-        {"ShieldWood", "Follower", Naming::KEEP, {.followerType = FollowerType::SHIELD_WOOD}},
-        {"Sword", "Weapon"},
-        {"SwordFire", "Weapon"},
-        {"Axe", "Weapon"},
-        {"Spear", "Weapon"},
-        {"Daggers", "Weapon"},
-        {"Hammer", "Weapon"},
-        {"Bow", "Weapon"},
-        {"BowBomb", "Weapon"},
-        {"ShieldShop", "Purchasable"},
-        {"ShieldWoodShop", "Purchasable"},
-        {"Breakable", "Breakable", Naming::VARIANT2},
-        {"BreakableLoot", "Breakable", Naming::VARIANT2},
-        {"BreakableTrap", "Breakable", Naming::VARIANT2},
-        {"BreakWall", "Breakable"},
-        {"PotHit", "Breakable"},
-        {"Shroom", "Breakable"},
-        {"ShroomSpawn", "Breakable"},
-        {"ShopKeeper", "Brick", Naming::KEEP, {.solid = true}},
-        {"Bomb", "Bomb", Naming::KEEP, {.solid = true}},
-        {"Chest", "Chest"},
-        {"Coin", "Coin"},
-        {"Door", "Door"},
-        {"Lock", "Lock"},
-        {"Exit", "Exit"},
-        {"Checkpoint", "Checkpoint"},
-        {"TelePad", "TelePad"},
-        {"SoftSwitch", "Switch"},
-        {"HardSwitch", "Switch"},
-        {"SecretSwitch", "Switch"},
-    };
-    return rows;
-}
-
-const Row* FindRow(std::string_view id) {
-    static const std::unordered_map<std::string_view, const Row*> index = [] {
-        std::unordered_map<std::string_view, const Row*> m;
-        for (const Row& r : Rows()) m.emplace(r.id, &r);
-        return m;
+Table& Catalogue() {
+    static Table table = [] {
+        Table t;
+        for (const KindRow& r : BoardKinds()) t.Add(r);
+        return t;
     }();
-    auto it = index.find(id);
-    return it == index.end() ? nullptr : it->second;
+    return table;
 }
 
 // Ids laid over the floor tile already on the cell.
 constexpr std::string_view kSurfaceIds[] = {"Fog", "Oil", "Puddle", "Stealth", "Object"};
 // Ids that mark a cell or the entity on it.
 constexpr std::string_view kMarkIds[] = {"AreaSwitch", "LookAt", "Surprise"};
-// Wall and floor ids: plain tiles with their own flags.
-constexpr std::string_view kWallFloorIds[] = {
-    "Wall",       "WallProc",      "WallAProc",  "WallBProc",  "WallCProc", "WallDProc",  "WallEProc",
-    "WallFProc",  "WallShortProc", "WallBorder", "Floor",      "FloorProc", "FloorAProc", "FloorBProc",
-    "FloorCProc", "FloorDProc",    "FloorEProc", "FloorFProc", "FloorShop"};
 
 template <size_t N>
 bool OneOf(std::string_view id, const std::string_view (&ids)[N]) {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
 
-Tile* MakeSwitch(const KindRequest& r) {
-    return Tile::map ? Tile::map->Make<Switch>(r.name, r.x, r.y) : nullptr;
-}
-
-std::unordered_map<std::string, KindFactory>& Factories() {
-    static std::unordered_map<std::string, KindFactory> factories{{"Switch", &MakeSwitch}};
-    return factories;
-}
-
-KindFactory FactoryOf(std::string_view cls) {
-    auto& f = Factories();
-    auto it = f.find(std::string(cls));
-    return it == f.end() ? nullptr : it->second;
-}
-
-// Until a class has its factory, its kind is a plain tile with the kind's name, looks and facing.
-Tile* Build(std::string_view cls, const KindRequest& r) {
-    if (KindFactory f = FactoryOf(cls)) return f(r);
+// A row's tile: its factory's, or until the class is built a plain tile with the kind's name,
+// looks and facing.
+Tile* Build(const KindRow* row, const KindRequest& r) {
+    if (row && row->make) return row->make(r);
     if (!Tile::map) return nullptr;
     Tile* t = Tile::map->Make<Tile>(r.name, r.x, r.y, r.layerKey);
     t->dir = r.facing;
@@ -176,10 +84,9 @@ KindRequest Request(std::string_view name, std::string_view id, int32_t n, Pos p
     return r;
 }
 
-Tile* MakeRow(const Row& row, std::string_view name, std::string_view id, int32_t n, Pos p,
+Tile* MakeRow(const KindRow& row, std::string_view name, std::string_view id, int32_t n, Pos p,
               std::optional<std::string_view> layerKey) {
     KindRequest r = Request(name, id, n, p, layerKey);
-    r.args = row.args;
     const bool digits = HasDigits(name);
     switch (row.naming) {
         case Naming::KEEP:
@@ -199,7 +106,7 @@ Tile* MakeRow(const Row& row, std::string_view name, std::string_view id, int32_
             r.facing = FacingOf(r.n);
             break;
     }
-    return Build(row.cls, r);
+    return Build(&row, r);
 }
 
 Tile* EntityAt(const Map& map, Pos p) {
@@ -230,7 +137,7 @@ Tile* MakePlayer(std::string_view name, int32_t n, Pos cell, std::optional<std::
     Pos start = cell;
     Tile* checkpoint = nullptr;
     if (!Map::procedural) {
-        checkpoint = Build("Checkpoint", Request("Checkpoint", "Checkpoint", 1, cell, layerKey));
+        checkpoint = Build(FindKind("Checkpoint"), Request("Checkpoint", "Checkpoint", 1, cell, layerKey));
         if (Map::firstPlay) {
             start = cell;
         } else if (Map::loadCheckpoint) {
@@ -250,7 +157,7 @@ Tile* MakePlayer(std::string_view name, int32_t n, Pos cell, std::optional<std::
     }
     KindRequest r = Request(name, "Player", n, start, layerKey);
     r.facing = Map::startDir;
-    Tile* player = Build("Player", r);
+    Tile* player = Build(FindKind("Player"), r);
     if (Tile::gc) Tile::gc->player = player;
     if (!Map::procedural && Map::firstPlay && player) {
         // The level's own start becomes the current checkpoint.
@@ -262,13 +169,38 @@ Tile* MakePlayer(std::string_view name, int32_t n, Pos cell, std::optional<std::
 
 }  // namespace
 
-void RegisterKind(std::string_view className, KindFactory factory) {
-    Factories()[std::string(className)] = factory;
+void AddKinds(std::span<const KindRow> rows) {
+    Table& t = Catalogue();
+    for (const KindRow& r : rows) t.Add(r);
 }
 
-KindFactory RegisteredKind(std::string_view className) {
-    auto it = Factories().find(std::string(className));
-    return it == Factories().end() ? nullptr : it->second;
+const KindRow* FindKind(std::string_view id) {
+    const Table& t = Catalogue();
+    auto it = t.index.find(id);
+    return it == t.index.end() ? nullptr : &t.rows[it->second];
+}
+
+std::vector<KindRow> KindRows() {
+    return Catalogue().rows;
+}
+
+void SetKindRows(std::vector<KindRow> rows) {
+    Table& t = Catalogue();
+    t.rows = std::move(rows);
+    t.Reindex();
+}
+
+void SetClassFactory(std::string_view cls, KindFactory factory) {
+    for (KindRow& r : Catalogue().rows) {
+        if (r.cls == cls) r.make = factory;
+    }
+}
+
+KindFactory ClassFactory(std::string_view cls) {
+    for (const KindRow& r : Catalogue().rows) {
+        if (r.cls == cls) return r.make;
+    }
+    return nullptr;
 }
 
 Tile* CreateTile(std::string_view name, int32_t x, int32_t y, std::optional<std::string_view> layerKey) {
@@ -299,7 +231,8 @@ Tile* CreateTile(std::string_view name, int32_t x, int32_t y, std::optional<std:
     if (id == "Surprise") {
         // The surprise takes the entity's place in the layer and hides it until powered.
         Tile* e = EntityAt(*map, cell);
-        KindFactory f = FactoryOf("Surprise");
+        const KindRow* row = FindKind("Surprise");
+        KindFactory f = row ? row->make : nullptr;
         if (e && f) {
             KindRequest r = Request(e->name, "Surprise", e->idN, cell, "entity");
             r.target = e;
@@ -308,34 +241,30 @@ Tile* CreateTile(std::string_view name, int32_t x, int32_t y, std::optional<std:
         return nullptr;
     }
     if (id == "Player") return MakePlayer(name, n, cell, layerKey);
-    if (const Row* row = FindRow(id)) return MakeRow(*row, name, id, n, cell, layerKey);
+    if (const KindRow* row = FindKind(id)) return MakeRow(*row, name, id, n, cell, layerKey);
     return map->Make<Tile>(name, x, y, layerKey);
 }
 
 std::string_view KindClass(std::string_view id) {
-    if (const Row* row = FindRow(id)) return row->cls;
-    if (id == "Surprise") return "Surprise";
-    return {};
+    const KindRow* row = FindKind(id);
+    return row ? row->cls : std::string_view{};
 }
 
 bool KnownId(std::string_view id) {
-    return FindRow(id) || OneOf(id, kSurfaceIds) || OneOf(id, kMarkIds) || OneOf(id, kWallFloorIds) ||
-           Tile::HasLooks(id);
+    return FindKind(id) || OneOf(id, kSurfaceIds) || OneOf(id, kMarkIds);
 }
 
 bool KindBuilt(std::string_view id) {
     if (!KnownId(id)) return false;
-    const std::string_view cls = KindClass(id);
-    return cls.empty() || FactoryOf(cls) != nullptr;
+    const KindRow* row = FindKind(id);
+    return !row || row->cls.empty() || row->make != nullptr;
 }
 
 std::vector<std::string> KnownIds() {
     std::set<std::string> ids;
-    for (const Row& r : Rows()) ids.emplace(r.id);
+    for (const KindRow& r : Catalogue().rows) ids.emplace(r.id);
     for (std::string_view s : kSurfaceIds) ids.emplace(s);
     for (std::string_view s : kMarkIds) ids.emplace(s);
-    for (std::string_view s : kWallFloorIds) ids.emplace(s);
-    for (std::string& s : Tile::LookIds()) ids.insert(std::move(s));
     return {ids.begin(), ids.end()};
 }
 

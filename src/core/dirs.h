@@ -83,14 +83,13 @@ struct TileDirs {
     static constexpr DirTable<platform::Vec3> DIR_TO_STEP{
         {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}};
 
-    // Filled by InitRotationConstants at start-up, before any tile exists. Sprites are drawn facing
-    // up; DIR_TO_ROT turns them to face a direction.
-    static inline std::array<platform::Rotation, 4> ROT{};
-    static inline DirTable<platform::Rotation> DIR_TO_ROT{};
+    // Sprites are drawn facing up; DIR_TO_ROT turns them to face a direction. Index 1 is a
+    // quarter turn clockwise on screen, which is -90 degrees with world y up.
+    static constexpr std::array<platform::Rotation, 4> ROT{platform::Rotation::Identity(), platform::Rotation::Z(-90),
+                                                           platform::Rotation::Z(180), platform::Rotation::Z(90)};
+    static constexpr DirTable<platform::Rotation> DIR_TO_ROT{ROT[0], ROT[0], ROT[1], ROT[2], ROT[3]};
     // Mirrors a sprite left to right.
-    static inline platform::Rotation FLIPPEDX{};
-
-    static void InitRotationConstants();
+    static constexpr platform::Rotation FLIPPEDX = platform::Rotation::MirrorX();
 };
 
 // The diagonals, each the union of two cardinal flags (NE has an UP part and a RIGHT part).

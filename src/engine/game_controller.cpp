@@ -21,28 +21,6 @@ namespace tc {
 
 namespace {
 
-// The camera control of the board being played, or null between boards.
-CameraControl* PlayedCamera() {
-    return GameController::inst ? GameController::inst->camControl.get() : nullptr;
-}
-
-// The player's end of turn points the camera at its new cell.
-void CameraTargetToControl(platform::Vec3 v) {
-    if (CameraControl* c = PlayedCamera()) c->target = v;
-}
-
-void ShakeCamera(int32_t x, int32_t y) {
-    if (CameraControl* c = PlayedCamera()) c->Shake(x, y);
-}
-
-void ShakeCameraDir(TileDirs::Dir dir, int32_t strength) {
-    if (CameraControl* c = PlayedCamera()) c->ShakeDir(dir, strength);
-}
-
-void ShakeCameraDist(Pos a, Pos b, float distMax, int32_t strength) {
-    if (CameraControl* c = PlayedCamera()) c->ShakeDist(a, b, distMax, strength);
-}
-
 // Walks a list of tiles from the last entry to the first, dropping inactive ones and handing
 // each active one to visit. Entries a visit appends (a spawn) wait for the next walk.
 template <typename T, typename Visit>
@@ -67,10 +45,6 @@ void DropInactive(std::vector<T*>& list) {
 
 GameController::GameController(platform::Stage& stage_) : Controller(stage_) {
     AssignInst(this);
-    Actor::seams.cameraTarget = &CameraTargetToControl;
-    Actor::seams.shake = &ShakeCamera;
-    Actor::seams.shakeDir = &ShakeCameraDir;
-    Actor::seams.shakeDist = &ShakeCameraDist;
 }
 
 GameController::~GameController() {

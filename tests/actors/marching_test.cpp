@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/board_fixture.h"
+#include "../support/scenario.h"
 #include "actors/hopper.h"
 #include "actors/turner.h"
 #include "actors/turner_charge.h"
@@ -13,8 +15,6 @@
 #include "engine/game_controller.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
-#include "../support/board_fixture.h"
-#include "../support/scenario.h"
 
 namespace tc {
 namespace {
@@ -83,7 +83,6 @@ struct Played {
 
 Played Play(const std::string& level, const std::string& moves,
          std::function<void(GameController&, long long)> afterStep = {}) {
-    RegisterMarchingKinds();
     Played run;
     int32_t lastAction = -1;
     testsupport::ScenarioOptions o = testsupport::Options(level, moves);
@@ -239,7 +238,6 @@ class MarchingTest : public testsupport::BoardFixture {
   protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        RegisterMarchingKinds();
         lib.pigDebris = {Art("pigDebris")};
         lib.pigSetDebris = {Art("pigSetDebris")};
         lib.pigToughDebris = {Art("pigToughDebris")};

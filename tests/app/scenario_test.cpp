@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "../support/scenario.h"
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "board/catalogue.h"
 #include "board/map.h"
 #include "engine/game_controller.h"
+#include "engine/wiring.h"
 #include "gfx/camera_control.h"
 #include "gfx/gfx.h"
 #include "gfx/look_at.h"
 #include "platform/log.h"
-#include "../support/scenario.h"
 
 namespace tc {
 namespace {
@@ -96,30 +97,11 @@ Tile* Make(const KindRequest& r) {
     return Tile::map ? Tile::map->Make<T>(r) : nullptr;
 }
 
-// Stands in for a kind's class while the game has none; a built class is left as it is.
-class StandIn {
-  public:
-    StandIn(const char* className, const char* id, KindFactory factory) : className_(className) {
-        if (KindBuilt(id)) return;
-        RegisterKind(className, factory);
-        registered_ = true;
-    }
-    ~StandIn() {
-        if (registered_) RegisterKind(className_, nullptr);
-    }
-    StandIn(const StandIn&) = delete;
-    StandIn& operator=(const StandIn&) = delete;
-
-  private:
-    const char* className_;
-    bool registered_ = false;
-};
-
-// Puts the controller's seams back as they were when the test ends, however it ends.
-struct SavedSeams {
-    ControllerSeams saved = GameController::seams;
-    ~SavedSeams() { GameController::seams = saved; }
-};
+// Stands in for a kind's class while the game has none; a built class is left as it is. The
+// test's wiring guard takes the stand-in away again.
+void StandIn(std::string_view className, std::string_view id, KindFactory factory) {
+    if (!KindBuilt(id)) SetClassFactory(className, factory);
+}
 
 std::vector<State> States(const Scenario& s, long long from, long long to) {
     std::vector<State> out;
@@ -248,10 +230,8 @@ TEST(TurnScenario, HiddenPlayerLeavesEnemiesNoWayAndNoDanger) {
 // --- the order of actors ---
 
 TEST(TurnScenario, NearerEnemyActsFirstAndAtEqualDistanceTheOlder) {
-    struct RealKindsBack {
-        ~RealKindsBack() { RegisterActorKinds(); }
-    } back;
-    RegisterKind("Monster", &Make<Recorder>);
+    WiringGuard wiring;
+    SetClassFactory("Monster", &Make<Recorder>);
     const Scenario s = RunScenario(Options("order", "R"));
     ASSERT_EQ(s.result.status, 0) << s.result.error;
     ASSERT_EQ(s.last().player, Pos(2, 2));
@@ -270,8 +250,9 @@ TEST(TurnScenario, NearerEnemyActsFirstAndAtEqualDistanceTheOlder) {
 // --- pushes and swaps ---
 
 TEST(TurnScenario, CratePushedAndFriendSwapped) {
-    StandIn crate("Crate", "Crate", &Make<TestCrate>);
-    StandIn fighter("Friend", "Fighter", &Make<TestFriend>);
+    WiringGuard wiring;
+    StandIn("Crate", "Crate", &Make<TestCrate>);
+    StandIn("Friend", "Fighter", &Make<TestFriend>);
     const Scenario s = RunScenario(Options("push_swap", "RD"));
     ASSERT_EQ(s.result.status, 0) << s.result.error;
 
@@ -300,7 +281,8 @@ TEST(TurnScenario, TrappedPlayerDies) {
 // and is killed; after the death pause, the enemies' last frames and the death delay the level
 // starts again at the checkpoint.
 TEST(TurnScenario, KilledPlayerRestartsAtCheckpointAfterPauseAndDelay) {
-    StandIn checkpoint("Checkpoint", "Checkpoint", &Make<TestCheckpoint>);
+    WiringGuard wiring;
+    StandIn("Checkpoint", "Checkpoint", &Make<TestCheckpoint>);
     const Scenario s = RunScenario(Options("checkpoint", "RRRRRR" + std::string(80, '.')));
     ASSERT_EQ(s.result.status, 0) << s.result.error;
 
@@ -339,8 +321,8 @@ TEST(TurnScenario, KilledPlayerRestartsAtCheckpointAfterPauseAndDelay) {
 
 // R restarts at the checkpoint reached; with shift held, from the level's own start.
 TEST(TurnScenario, RestartWithShiftStartsFromTheLevelsOwnStart) {
-    StandIn checkpoint("Checkpoint", "Checkpoint", &Make<TestCheckpoint>);
-    SavedSeams seams;
+    WiringGuard wiring;
+    StandIn("Checkpoint", "Checkpoint", &Make<TestCheckpoint>);
     for (const bool shift : {false, true}) {
         SCOPED_TRACE(shift ? "shift held" : "no shift");
         GameController::seams.shiftHeld = [shift] { return shift; };
@@ -362,7 +344,7 @@ TEST(TurnScenario, TryAgainOnlyWhenPopUpsAgree) {
     struct Case {
         bool popUpUp, fromPopUp, transitionRunning, retried;
     };
-    SavedSeams seams;
+    WiringGuard wiring;
     for (const Case c : {Case{false, false, false, true}, Case{true, false, false, false},
                          Case{false, true, false, false}, Case{true, true, false, true},
                          Case{false, false, true, false}}) {
@@ -388,7 +370,7 @@ TEST(TurnScenario, TryAgainOnlyWhenPopUpsAgree) {
 // Once the transition overlay exists the restart after a death goes behind it: the new game
 // waits for the transition to run it.
 TEST(TurnScenario, DeathRestartGoesThroughTheTransition) {
-    SavedSeams seams;
+    WiringGuard wiring;
     std::vector<Transition> kinds;
     std::function<void()> pending;
     GameController::seams.transition = [&](Transition kind, std::function<void()> action) {
@@ -448,13 +430,12 @@ TEST(TurnScenario, RestartKeyStartsTheLevelAgain) {
 struct LookingSwitch {
     static inline bool armed = false;
     static inline int actions = 0;
-    ActorSeams saved = Actor::seams;
+    WiringGuard wiring;
     LookingSwitch() {
         armed = false;
         actions = 0;
     }
-    ~LookingSwitch() { Actor::seams = saved; }
-    // Installed once the controller has put its own wiring in.
+    // Installed once the scenario runs, over the game's own camera hook.
     void Arm() {
         armed = true;
         Actor::seams.cameraTarget = &Target;

@@ -10,11 +10,13 @@
 #include <typeinfo>
 #include <vector>
 
+#include "actors/monster.h"
 #include "board/map.h"
 #include "board/switch.h"
 #include "core/rng.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
+#include "engine/wiring.h"
 #include "gfx/lib.h"
 #include "platform/log.h"
 
@@ -32,19 +34,16 @@ Tile* RecordRequest(const KindRequest& r) {
     return Tile::map->Make<Tile>(r.name, r.x, r.y, r.layerKey);
 }
 
-// Registers the recording factory for a class for the life of the guard.
-// Stands in for a class's factory for one scope and puts back whatever was registered before.
-struct KindGuard {
-    explicit KindGuard(std::string_view cls) : cls_(cls), before_(RegisteredKind(cls)) {
-        RegisterKind(cls_, &RecordRequest);
-    }
-    ~KindGuard() { RegisterKind(cls_, before_); }
-    std::string cls_;
-    KindFactory before_;
-};
+// The recording factory makes every kind of class cls from now on (the fixture's wiring guard
+// puts the rows back after the test).
+void Record(std::string_view cls) {
+    SetClassFactory(cls, &RecordRequest);
+}
 
 // A 10 x 10 board with a controller and a library whose sprites are told apart by name.
 class CatalogueTest : public ::testing::Test {
+    WiringGuard wiring_;
+
   protected:
     void SetUp() override {
         ResetProcessState();
@@ -118,30 +117,22 @@ TEST_F(CatalogueTest, RandomVariantsAndFacingsAreDrawnInCreationOrder) {
     EXPECT_EQ(made[6]->dir, Tile::INT_TO_DIR[gold - 1]);
 }
 
-TEST_F(CatalogueTest, RowsHandTheirClassTheNameFacingAndArguments) {
-    KindGuard monster("Monster"), turner("Turner"), turret("Turret"), fireBall("FireBall"), friends("Friend"),
-        follower("Follower"), crate("Crate"), splitter("Splitter"), brick("Brick");
+TEST_F(CatalogueTest, RowsHandTheirClassTheNameAndFacing) {
+    for (const char* cls : {"Turner", "Turret", "FireBall", "Friend", "Splitter", "Brick"}) Record(cls);
     struct Case {
         const char* name;
         const char* id;
         int32_t n;
         Tile::Dir facing;
-        KindArgs args;
     } cases[] = {
-        {"SkeletonPush", "SkeletonPush", 1, Tile::NONE, {.extra = Prop::PUSH, .race = Race::SKULL}},
-        {"SkeletonGold", "SkeletonGold", 1, Tile::NONE, {.extra = Prop::GOLD, .race = Race::SKULL}},
-        {"Slime2", "Slime", 2, Tile::NONE, {.race = Race::SLIME}},
-        {"TurnerTough2", "TurnerTough", 2, Tile::RIGHT, {}},
-        {"Turret3", "Turret", 3, Tile::DOWN, {}},
-        {"Turret", "Turret", 1, Tile::UP, {}},
-        {"Turret7", "Turret", 7, Tile::NONE, {}},  // no facing past 4
-        {"FireBall4", "FireBall", 4, Tile::LEFT, {}},
-        {"RunnerKey2", "RunnerKey", 2, Tile::NONE, {.friendType = FriendType::RUNNER, .key = true}},
-        {"Fighter", "Fighter", 1, Tile::NONE, {.friendType = FriendType::FIGHTER}},
-        {"KeyItemWood", "KeyItemWood", 1, Tile::NONE, {.followerType = FollowerType::KEY_WOOD}},
-        {"CrateWood", "CrateWood", 1, Tile::NONE, {.wood = true}},
-        {"SplitterGold1", "SplitterGold", 1, Tile::NONE, {.extra = Prop::GOLD}},
-        {"ShopKeeper2", "ShopKeeper", 2, Tile::NONE, {.solid = true}},
+        {"TurnerTough2", "TurnerTough", 2, Tile::RIGHT},
+        {"Turret3", "Turret", 3, Tile::DOWN},
+        {"Turret", "Turret", 1, Tile::UP},
+        {"Turret7", "Turret", 7, Tile::NONE},  // no facing past 4
+        {"FireBall4", "FireBall", 4, Tile::LEFT},
+        {"RunnerKey2", "RunnerKey", 2, Tile::NONE},
+        {"SplitterGold1", "SplitterGold", 1, Tile::NONE},
+        {"ShopKeeper2", "ShopKeeper", 2, Tile::NONE},
     };
     for (const Case& c : cases) {
         const int before = requests;
@@ -154,14 +145,31 @@ TEST_F(CatalogueTest, RowsHandTheirClassTheNameFacingAndArguments) {
         EXPECT_EQ(r.facing, c.facing) << c.name;
         EXPECT_EQ(Pos(r.x, r.y), Pos(4, 5));
         EXPECT_EQ(*r.layerKey, "entity");
-        EXPECT_EQ(r.args.extra, c.args.extra) << c.name;
-        EXPECT_EQ(r.args.race, c.args.race) << c.name;
-        EXPECT_EQ(r.args.friendType, c.args.friendType) << c.name;
-        EXPECT_EQ(r.args.followerType, c.args.followerType) << c.name;
-        EXPECT_EQ(r.args.key, c.args.key) << c.name;
-        EXPECT_EQ(r.args.wood, c.args.wood) << c.name;
-        EXPECT_EQ(r.args.solid, c.args.solid) << c.name;
         EXPECT_EQ(t, map().allTiles.back()) << "the factory's tile is what the catalogue returns";
+    }
+}
+
+TEST_F(CatalogueTest, MonsterRowsBindTheirRaceAndFlags) {
+    using Race = Monster::Race;
+    struct Case {
+        const char* name;
+        Race race;
+        Prop extra;
+    } cases[] = {
+        {"Skeleton", Race::SKULL, Prop::NONE},    {"SkeletonPush", Race::SKULL, Prop::PUSH},
+        {"SkeletonGold", Race::SKULL, Prop::GOLD}, {"SkeletonBomb", Race::SKULL, Prop::BOMB},
+        {"Slime2", Race::SLIME, Prop::NONE},
+    };
+    int32_t x = 0;
+    for (const Case& c : cases) {
+        auto* m = dynamic_cast<Monster*>(CreateTile(c.name, x++, 1, "entity"));
+        ASSERT_NE(m, nullptr) << c.name;
+        EXPECT_EQ(m->race, c.race) << c.name;
+        if (c.extra != Prop::NONE) {
+            EXPECT_TRUE(m->HasProp(c.extra)) << c.name;
+        } else {
+            EXPECT_FALSE(m->HasProp(Prop::PUSH | Prop::GOLD | Prop::BOMB)) << c.name;
+        }
     }
 }
 
@@ -178,7 +186,8 @@ TEST_F(CatalogueTest, KindsWithoutTheirClassArePlainTilesAndSaySo) {
     EXPECT_NE(bishop->shadowRender, nullptr);
 
     {
-        KindGuard guard("Bishop");
+        WiringGuard guard;
+        Record("Bishop");
         EXPECT_TRUE(KindBuilt("Bishop"));
         EXPECT_FALSE(KindBuilt("King"));
     }
@@ -287,7 +296,7 @@ TEST_F(CatalogueTest, SurfaceAndMarkIdsChangeWhatIsThereAndReturnNothing) {
     EXPECT_EQ(CreateTile("Surprise", 5, 5, "levelControl"), nullptr);
     EXPECT_TRUE(skull->active);
     {
-        KindGuard surprise("Surprise");
+        Record("Surprise");
         EXPECT_EQ(CreateTile("Surprise", 5, 5, "levelControl"), nullptr);
         ASSERT_EQ(requests, 1);
         EXPECT_EQ(lastRequest.target, skull);

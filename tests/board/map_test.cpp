@@ -13,6 +13,7 @@
 #include "board/switch.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
+#include "engine/wiring.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/lib.h"
 #include "platform/atlas.h"
@@ -35,20 +36,19 @@ bool LogHas(std::string_view text) {
 // A controller over an empty stage and a library whose every sprite is the test sprite, so
 // tiles get sprite objects as in a game.
 class MapTest : public ::testing::Test {
+    WiringGuard wiring_;
+
   protected:
     void SetUp() override {
         ResetProcessState();
         Map::ResetClassState();
         platform::Log::SetEcho(false);
-        TileDirs::InitRotationConstants();
-        savedSeams_ = Map::seams;
         lib_.Fill(atlas_);
         Lib::Init(&lib_);
         gc = std::make_unique<GameController>(stage_);
     }
     void TearDown() override {
         gc.reset();
-        Map::seams = savedSeams_;
         ResetProcessState();
         Map::ResetClassState();
     }
@@ -88,7 +88,6 @@ class MapTest : public ::testing::Test {
     LevelReport report;
 
   private:
-    MapSeams savedSeams_;
     platform::Atlas atlas_;
     Lib lib_;
     platform::Stage stage_;

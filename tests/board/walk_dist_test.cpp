@@ -11,6 +11,7 @@
 #include "board/switch.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
+#include "engine/wiring.h"
 #include "platform/log.h"
 
 namespace tc {
@@ -22,17 +23,17 @@ using Prop = Tile::Prop;
 // floor: 'P' the player, 'F' a friend, 'M' a monster, 'C' a crate (no flags); each of them
 // stands in `occupied` except the player, who is the target.
 class WalkDistTest : public ::testing::Test {
+    WiringGuard wiring_;
+
   protected:
     void SetUp() override {
         ResetProcessState();
         Map::ResetClassState();
         platform::Log::SetEcho(false);
-        savedSeams_ = Map::seams;
         gc = std::make_unique<GameController>(stage_);
     }
     void TearDown() override {
         gc.reset();
-        Map::seams = savedSeams_;
         ResetProcessState();
         Map::ResetClassState();
     }
@@ -88,7 +89,6 @@ class WalkDistTest : public ::testing::Test {
     std::map<char, Tile*> byChar;
 
   private:
-    MapSeams savedSeams_;
     platform::Stage stage_;
 };
 

@@ -80,7 +80,6 @@ bool Near(Vec3 a, Vec3 b) {
 }
 
 TEST(Dirs, RotationsTurnAnUpSpriteToFaceEachDirection) {
-    D::InitRotationConstants();
     EXPECT_EQ(D::ROT[0], platform::Rotation::Identity());
     EXPECT_EQ(D::ROT[1], platform::Rotation::Z(-90));
     EXPECT_EQ(D::ROT[2], platform::Rotation::Z(180));

@@ -1,8 +1,8 @@
 #pragma once
 // A board built in code for the tests of board objects: a controller on an empty stage, a library
 // whose sprites are told apart by name, and a map laid out from a picture of rows. The actor
-// kinds are registered afresh, and the seams and input holders actors read are put back after
-// each test.
+// game's own wiring is installed for each test and whatever the test changed in it is put back
+// after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "board/map.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
+#include "engine/wiring.h"
 #include "gfx/gfx.h"
 #include "gfx/lib.h"
 #include "platform/input.h"
@@ -30,6 +31,9 @@
 namespace testsupport {
 
 class BoardFixture : public ::testing::Test {
+    // First member: the game's wiring for the test, the previous one back after it.
+    tc::WiringGuard wiring_;
+
   protected:
     using Dir = tc::Tile::Dir;
     using Pos = tc::Pos;
@@ -39,11 +43,6 @@ class BoardFixture : public ::testing::Test {
         tc::ResetProcessState();
         tc::Map::ResetClassState();
         platform::Log::SetEcho(false);
-        tc::TileDirs::InitRotationConstants();
-        tc::Actor::InitFade();
-        tc::RegisterActorKinds();
-        savedActorSeams_ = tc::Actor::seams;
-        savedHud_ = tc::Player::hud;
         tc::Player::inputSource = &input;
         tc::Player::swipeSource = &swipe;
 
@@ -67,10 +66,6 @@ class BoardFixture : public ::testing::Test {
 
     void TearDown() override {
         gc.reset();
-        tc::Actor::seams = savedActorSeams_;
-        tc::Player::hud = savedHud_;
-        tc::Player::inputSource = nullptr;
-        tc::Player::swipeSource = nullptr;
         tc::ResetProcessState();
         tc::Map::ResetClassState();
     }
@@ -189,8 +184,6 @@ class BoardFixture : public ::testing::Test {
     }
 
     std::deque<platform::Sprite> art_;
-    tc::ActorSeams savedActorSeams_;
-    tc::PlayerSeams savedHud_;
 };
 
 }  // namespace testsupport

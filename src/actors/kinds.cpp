@@ -1,0 +1,63 @@
+// The actor kinds of the tile catalogue: one row per level-file id, naming the class, the
+// factory (with the kind's own arguments bound in), how the name is read and the looks.
+#include "actors/hopper.h"
+#include "actors/kinds.h"
+#include "actors/monster.h"
+#include "actors/player.h"
+#include "actors/turner.h"
+#include "actors/turner_charge.h"
+#include "board/catalogue.h"
+#include "board/map.h"
+
+namespace tc {
+
+namespace {
+
+using L = Looks;
+using Prop = Tile::Prop;
+using Race = Monster::Race;
+constexpr float OBJ = DrawConsts::OBJ_Z;
+
+template <Race R, Prop P = Prop::NONE>
+Tile* MakeMonster(const KindRequest& r) {
+    return Tile::map->Make<Monster>(r.name, r.x, r.y, R, P);
+}
+
+const KindRow kActorKinds[] = {
+    {"Player", "Player", &MakeFacingKind<Player>, Naming::KEEP, L::First(&Lib::playerDown, OBJ, true)},
+    {"Skeleton", "Monster", &MakeMonster<Race::SKULL>, Naming::KEEP, L::First(&Lib::skeleton, OBJ, true)},
+    {"SkeletonPush", "Monster", &MakeMonster<Race::SKULL, Prop::PUSH>, Naming::KEEP,
+     L::One(&Lib::skeletonPush, OBJ, true)},
+    {"SkeletonBomb", "Monster", &MakeMonster<Race::SKULL, Prop::BOMB>, Naming::KEEP,
+     L::First(&Lib::skeletonBomb, OBJ, true)},
+    {"SkeletonGold", "Monster", &MakeMonster<Race::SKULL, Prop::GOLD>, Naming::KEEP,
+     L::One(&Lib::skeletonGold, OBJ, true)},
+    // Slimes show their attack pose in the phase that acts first.
+    {"Slime", "Monster", &MakeMonster<Race::SLIME>, Naming::VARIANT2,
+     L::FirstByN(&Lib::slimeAttack, &Lib::slimeIdle)},
+    {"Turner", "Turner", &MakeFacingKind<Turner>, Naming::RANDOM_FACING, L::First(&Lib::pigUpToLeft, OBJ, true)},
+    {"TurnerTough", "Turner", &MakeFacingKind<Turner>, Naming::RANDOM_FACING,
+     L::First(&Lib::pigDownTough, OBJ, true)},
+    {"TurnerTougher", "Turner", &MakeFacingKind<Turner>, Naming::RANDOM_FACING,
+     L::First(&Lib::pigDownTougher, OBJ, true)},
+    {"TurnerGold", "Turner", &MakeFacingKind<Turner>, Naming::RANDOM_FACING, L::First(&Lib::pigGold, OBJ, true)},
+    {"TurnerPush", "Turner", &MakeFacingKind<Turner>, Naming::RANDOM_FACING, L::First(&Lib::pigPush, OBJ, true)},
+    {"TurnerCharge", "TurnerCharge", &MakeFacingKind<TurnerCharge>, Naming::RANDOM_FACING,
+     L::First(&Lib::bullUpToLeft, OBJ, true)},
+    {"Hopper", "Hopper", &MakeKind<Hopper>, Naming::KEEP, L::First(&Lib::batDown, DrawConsts::HOVER_Z, true)},
+};
+
+}  // namespace
+
+void RegisterActorKinds() {
+    AddKinds(kActorKinds);
+    Map::seams.stealthed = [](const Tile& t) -> int32_t {
+        const auto* a = dynamic_cast<const Actor*>(&t);
+        return a ? a->stealthed : 0;
+    };
+    Map::seams.setDanger = [](Actor& a) {
+        if (a.active) a.SetDanger();
+    };
+}
+
+}  // namespace tc

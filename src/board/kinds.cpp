@@ -1,0 +1,131 @@
+// The board's own rows of the tile catalogue: walls, floors, markers and switches, which the
+// board makes itself, and every kind whose class is not built yet. A row here without a factory
+// makes a plain tile with its kind's name, looks and facing; when its class is built, the row
+// moves to the kinds file of the class's folder with the factory filled in.
+#include "board/catalogue.h"
+#include "board/map.h"
+#include "board/switch.h"
+
+namespace tc {
+
+namespace {
+
+using L = Looks;
+constexpr float OBJ = DrawConsts::OBJ_Z;
+constexpr float COIN = DrawConsts::COIN_Z;
+constexpr float FLAT = DrawConsts::FLAT_Z;
+
+Tile* MakeSwitch(const KindRequest& r) {
+    return Tile::map->Make<Switch>(r.name, r.x, r.y);
+}
+
+const KindRow kBoardKinds[] = {
+    // --- switches ---
+    {"SoftSwitch", "Switch", &MakeSwitch, Naming::KEEP, L::First(&Lib::softSwitch, FLAT, false)},
+    {"HardSwitch", "Switch", &MakeSwitch, Naming::KEEP, L::First(&Lib::hardSwitch, FLAT, false)},
+    {"SecretSwitch", "Switch", &MakeSwitch, Naming::KEEP, L::Blank(0)},
+
+    // --- kinds whose class is not built yet (the class, then what its row will bind) ---
+    {"Bishop", "Bishop", nullptr, Naming::KEEP, L::First(&Lib::bishop, OBJ, true)},
+    {"King", "King", nullptr, Naming::KEEP, L::First(&Lib::king, OBJ, true)},
+    {"Snake", "Snake", nullptr, Naming::KEEP, L::First(&Lib::snakeDown, OBJ, true)},  // made as a head
+    {"Ghost", "Ghost", nullptr, Naming::KEEP, L::First(&Lib::ghost, 15.65f, true)},
+    {"Mimic", "Mimic", nullptr, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
+    {"Mokujin", "Mokujin", nullptr, Naming::KEEP, L::First(&Lib::mokujin, OBJ, true)},
+    {"Puddler", "Puddler", nullptr, Naming::KEEP, L::First(&Lib::puddler, OBJ, true)},
+    {"Shroomer", "Shroomer", nullptr, Naming::KEEP, L::First(&Lib::shroomer, OBJ, true)},
+    {"Spawner", "Spawner", nullptr, Naming::KEEP, L::First(&Lib::spawner, OBJ, true)},
+    {"Turret", "Turret", nullptr, Naming::FACING, L::Nth(&Lib::turret, OBJ, false)},
+    {"FireBall", "FireBall", nullptr, Naming::FACING, L::Blank(COIN)},
+    {"Flame", "Flame", nullptr, Naming::VARIANT3, L::First(&Lib::flame, FLAT, false)},
+    {"Splitter", "Splitter", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::splitterAttack, &Lib::splitterIdle)},
+    // a gold splitter: the GOLD flag on top of the kind's own
+    {"SplitterGold", "Splitter", nullptr, Naming::VARIANT2,
+     L::FirstByN(&Lib::splitterGoldAttack, &Lib::splitterGoldIdle)},
+    {"Walker", "Walker", nullptr, Naming::VARIANT2, L::First(&Lib::crabLeft, OBJ, true)},
+    // friends: villagers stand still, runners run, the fighter fights; the Key rows carry a key
+    {"Villager", "Friend", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::villager1, &Lib::villager2)},
+    {"VillagerKey", "Friend", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::villager1, &Lib::villager2)},
+    {"Runner", "Friend", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::runner1, &Lib::runner2)},
+    {"RunnerKey", "Friend", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::runner1, &Lib::runner2)},
+    {"Fighter", "Friend", nullptr, Naming::KEEP, L::First(&Lib::fighterDown, OBJ, true)},
+    {"PlayerPush", "PlayerPush", nullptr, Naming::KEEP, L::One(&Lib::playerPushDown, OBJ, true)},
+    // crates: wood or not
+    {"Crate", "Crate", nullptr, Naming::KEEP, L::One(&Lib::crate, OBJ, true)},
+    {"CrateWood", "Crate", nullptr, Naming::KEEP, L::One(&Lib::crateWood, OBJ, true)},
+    // followers: a key, a wooden key, a shield, a wooden shield
+    {"KeyItem", "Follower", nullptr, Naming::KEEP, L::One(&Lib::keyDown, OBJ, true)},
+    {"KeyItemWood", "Follower", nullptr, Naming::KEEP, L::One(&Lib::keyDownWood, OBJ, true)},
+    {"Shield", "Follower", nullptr, Naming::KEEP, L::One(&Lib::shieldDown, OBJ, true)},
+    {"ShieldWood", "Follower", nullptr, Naming::KEEP, L::One(&Lib::shieldDownWood, OBJ, true)},
+    {"Sword", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::sword, COIN, true)},
+    {"SwordFire", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::swordFire, COIN, true)},
+    {"Axe", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::axe, COIN, true)},
+    {"Spear", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::spear, COIN, true)},
+    {"Daggers", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::daggers, COIN, true)},
+    {"Hammer", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::hammer, COIN, true)},
+    {"Bow", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::bow, COIN, true)},
+    {"BowBomb", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::bowBomb, COIN, true)},
+    {"ShieldShop", "Purchasable", nullptr, Naming::KEEP, L::One(&Lib::shieldDown, COIN, true)},
+    {"ShieldWoodShop", "Purchasable", nullptr, Naming::KEEP, L::One(&Lib::shieldDownWood, COIN, true)},
+    {"Breakable", "Breakable", nullptr, Naming::VARIANT2, L::Nth(&Lib::breakables, OBJ, true)},
+    {"BreakableLoot", "Breakable", nullptr, Naming::VARIANT2, L::Nth(&Lib::breakables, OBJ, true)},
+    {"BreakableTrap", "Breakable", nullptr, Naming::VARIANT2, L::Nth(&Lib::breakables, OBJ, true)},
+    {"BreakWall", "Breakable", nullptr, Naming::KEEP, L::One(&Lib::breakWall, OBJ, false)},
+    {"PotHit", "Breakable", nullptr, Naming::KEEP, L::One(&Lib::potHit, OBJ, true)},
+    {"Shroom", "Breakable", nullptr, Naming::KEEP, L::One(&Lib::shroom, OBJ, true)},
+    {"ShroomSpawn", "Breakable", nullptr, Naming::KEEP, L::One(&Lib::shroom, OBJ, true)},
+    // solid bricks: the shop keeper and the bomb
+    {"ShopKeeper", "Brick", nullptr, Naming::KEEP, L::First(&Lib::shopKeeperFront, OBJ, true)},
+    {"Bomb", "Bomb", nullptr, Naming::KEEP, L::First(&Lib::bomb, OBJ, true)},
+    {"Chest", "Chest", nullptr, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
+    {"Coin", "Coin", nullptr, Naming::KEEP, L::First(&Lib::coin, COIN, true)},
+    {"Door", "Door", nullptr, Naming::KEEP, L::OneByN(&Lib::doorUp, &Lib::doorDown, FLAT)},
+    {"Lock", "Lock", nullptr, Naming::KEEP, L::One(&Lib::lockUp, OBJ, false)},
+    {"Exit", "Exit", nullptr, Naming::KEEP, L::One(&Lib::exit, FLAT, false)},
+    {"Checkpoint", "Checkpoint", nullptr, Naming::KEEP, L::First(&Lib::checkpoint, FLAT, false)},
+    {"TelePad", "TelePad", nullptr, Naming::KEEP, L::First(&Lib::telepad, 1, false)},
+    // takes the place of the entity under it (see CreateTile)
+    {"Surprise", "Surprise", nullptr, Naming::KEEP, L::Nothing()},
+
+    // --- plain tiles: built into the walls, no shadow of their own ---
+    {"Gate", "", nullptr, Naming::KEEP, L::One(&Lib::gateSide, OBJ, false)},
+    {"Wall", "", nullptr, Naming::KEEP, {L::Pick::WALL, OBJ}},
+    {"WallProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWall, OBJ, false)},
+    {"WallAProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWallGroup1, OBJ, false)},
+    {"WallBProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWallGroup2, OBJ, false)},
+    {"WallCProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWallGroup3, OBJ, false)},
+    {"WallDProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWallGroup4, OBJ, false)},
+    {"WallEProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWallGroup5, OBJ, false)},
+    {"WallFProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWallGroup6, OBJ, false)},
+    {"WallShortProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWallShort, OBJ, false)},
+    {"WallBorder", "", nullptr, Naming::KEEP, L::Nth(&Lib::procBorder, OBJ, false)},
+
+    // --- floors ---
+    {"Floor", "", nullptr, Naming::KEEP, {L::Pick::FLOOR, 0}},
+    {"FloorShop", "", nullptr, Naming::KEEP, L::Nth(&Lib::shopFloor, 0, false)},
+    {"FloorProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procFloor, 0, false)},
+    {"FloorAProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procFloorGroup1, 0, false)},
+    {"FloorBProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procFloorGroup2, 0, false)},
+    {"FloorCProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procFloorGroup3, 0, false)},
+    {"FloorDProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procFloorGroup4, 0, false)},
+    {"FloorEProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procFloorGroup5, 0, false)},
+    {"FloorFProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procFloorGroup6, 0, false)},
+
+    // --- markers, placeholders and hidden switches: never seen ---
+    {"", "", nullptr, Naming::KEEP, L::Blank(0)},
+    {"-", "", nullptr, Naming::KEEP, L::Nothing()},
+    {"KillSwitch", "", nullptr, Naming::KEEP, L::Nothing()},
+    {"AreaSwitch", "", nullptr, Naming::KEEP, L::Nothing()},
+    {"PauseSpawn", "", nullptr, Naming::KEEP, L::Nothing()},
+    {"Explosion", "", nullptr, Naming::KEEP, L::Nothing()},
+    {"BombSource", "", nullptr, Naming::KEEP, L::Nothing()},
+};
+
+}  // namespace
+
+std::span<const KindRow> BoardKinds() {
+    return kBoardKinds;
+}
+
+}  // namespace tc
