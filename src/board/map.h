@@ -32,6 +32,10 @@
 #include "platform/math.h"
 #include "platform/node.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace tc {
 
 class Actor;
@@ -266,6 +270,26 @@ class Map {
     // Construction steps shared by both constructors: a fresh board that the tiles see.
     void Begin(bool procedural);
     void LoadLevel(const platform::TextAsset* level, const platform::Assets* assets);
+    // The steps of LoadLevel (level_loader.cpp), in the order it takes them.
+    // The level's text (the test level under assets when there is none); false when it is missing.
+    bool TakeLevelText(const platform::TextAsset* level, const platform::Assets* assets);
+    // The "level" element's attributes: name, background, board size, locks; then the report.
+    void ReadLevelAttributes(const pugi::xml_node& lv);
+    int32_t ReadBackgroundAttribute(const pugi::xml_node& lv);
+    // Sets width and height and sizes the board (and the controller) to them.
+    void ReadBoardSize(const pugi::xml_node& lv);
+    int32_t ReadBoardSide(const pugi::xml_node& lv, const char* attr);
+    bool ReadFlagAttribute(const pugi::xml_node& lv, const char* attr);
+    // "path" and "conn" children are remembered as they are read, and applied once every layer
+    // is in.
+    using RememberedPaths = std::vector<std::pair<Tile*, std::string>>;  // in the order first remembered
+    using RememberedConns = std::vector<std::pair<Tile*, Tile*>>;        // (slave, master)
+    void ReadLevelChildren(const pugi::xml_node& lv, RememberedPaths& paths, RememberedConns& conns);
+    void RememberPath(const pugi::xml_node& child, RememberedPaths& paths);
+    void RememberConnection(const pugi::xml_node& child, RememberedConns& conns);
+    void ApplyRememberedPaths(const RememberedPaths& paths);
+    void ApplyRememberedConnections(const RememberedConns& conns);
+    void CastWallShadows();
     void BuildEndless();
     void SetBackground(int32_t back, bool withOverlay);
     // Sizes the floor layer's array to the board, so the flood runs over exactly its cells. A
