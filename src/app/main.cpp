@@ -47,30 +47,11 @@ bool WriteDumpTo(const std::string& where, const std::string& json) {
     return bool(out);
 }
 
-// A scripted move as a key event in the window's own event queue, as if typed: the back end
-// reads it like any other key.
-void PushKey(SDL_Window* window, const tc::MovesPlayer::Change& change) {
-    SDL_Scancode sc = SDL_SCANCODE_UNKNOWN;
-    switch (change.key) {
-        case platform::Key::Up: sc = SDL_SCANCODE_UP; break;
-        case platform::Key::Right: sc = SDL_SCANCODE_RIGHT; break;
-        case platform::Key::Down: sc = SDL_SCANCODE_DOWN; break;
-        case platform::Key::Left: sc = SDL_SCANCODE_LEFT; break;
-        default: return;
-    }
-    SDL_Event e{};
-    e.type = change.pressed ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(window);
-    e.key.state = change.pressed ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-    SDL_PushEvent(&e);
-}
-
 // The game played in the window from a --moves string, one step per frame: each move goes in as
-// key events when the game waits for input. Ends when the moves are done and the game waits
-// again, after --frames N, or when the window closes.
-void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine, SDL_Window* window) {
+// key events in the window's own event queue when the game waits for input, as if typed. Ends
+// when the moves are done and the game waits again, after --frames N, or when the window closes.
+void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine,
+                       const platform::sdl::SdlBackend& window) {
     const tc::Options& o = app.options;
     tc::MovesPlayer moves(o.moves);
     long long seen = -1;
@@ -79,7 +60,8 @@ void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine, SDL_Window
         if (engine.stepCount() != seen && app.game) {
             seen = engine.stepCount();
             if (seen > 0 && !o.moves.empty() && moves.Done(app.game->state)) break;
-            if (std::optional<tc::MovesPlayer::Change> c = moves.Next(app.game->state)) PushKey(window, *c);
+            if (std::optional<tc::MovesPlayer::Change> c = moves.Next(app.game->state))
+                window.PushKey(c->key, c->pressed);
         }
         engine.Frame();
     }
@@ -173,7 +155,7 @@ int main(int argc, char** argv) {
         if (window && !window->screenshotWritten())
             status = Fail("screenshot failed: " + window->screenshotError());
     } else if (scripted && window && game) {
-        RunScriptedWindow(*app, engine, window->window());
+        RunScriptedWindow(*app, engine, *window);
     } else {
         engine.Run(options.frames);
     }

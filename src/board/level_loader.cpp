@@ -149,21 +149,7 @@ Tile* Map::LookupTile(Pos p) const {
 }
 
 void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* assets) {
-    platform::Log::Line("editor load failed, default to internal");
-    if (!level) {
-        platform::Log::Line("loaded test level");
-        source_ = "Levels/test";
-        std::optional<std::string> text = assets ? assets->Text("Levels/test") : std::nullopt;
-        if (!text) {
-            Problem("the test level is missing; the board is empty");
-            return;
-        }
-        data = platform::TextAsset{"Levels/test", "test", std::move(*text)};
-    } else {
-        platform::Log::Line("loaded game level: " + level->name);
-        data = *level;
-        source_ = level->path.empty() ? level->name : level->path;
-    }
+    if (!TakeLevelText(level, assets)) return;
 
     pugi::xml_document doc;
     std::string error;
@@ -180,10 +166,56 @@ void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* as
     }
     GetCollected();
 
-    // --- attributes ---
+    ReadLevelAttributes(lv);
+    RememberedPaths paths;
+    RememberedConns conns;
+    ReadLevelChildren(lv, paths, conns);
+    ApplyRememberedPaths(paths);
+    ApplyRememberedConnections(conns);
+    CastWallShadows();
+}
+
+bool Map::TakeLevelText(const platform::TextAsset* level, const platform::Assets* assets) {
+    platform::Log::Line("editor load failed, default to internal");
+    if (!level) {
+        platform::Log::Line("loaded test level");
+        source_ = "Levels/test";
+        std::optional<std::string> text = assets ? assets->Text("Levels/test") : std::nullopt;
+        if (!text) {
+            Problem("the test level is missing; the board is empty");
+            return false;
+        }
+        data = platform::TextAsset{"Levels/test", "test", std::move(*text)};
+    } else {
+        platform::Log::Line("loaded game level: " + level->name);
+        data = *level;
+        source_ = level->path.empty() ? level->name : level->path;
+    }
+    return true;
+}
+
+void Map::ReadLevelAttributes(const pugi::xml_node& lv) {
     const pugi::xml_attribute nameAttr = lv.attribute("name");
     name = nameAttr ? nameAttr.value() : "test";
 
+    const int32_t back = ReadBackgroundAttribute(lv);
+    ReadBoardSize(lv);
+    SetBackground(back, /*level=*/true);
+    lockX = ReadFlagAttribute(lv, "lockX");
+    lockY = ReadFlagAttribute(lv, "lockY");
+
+    if (report_) {
+        report_->hasLevel = true;
+        report_->levelName = name;
+        report_->width = width;
+        report_->height = height;
+        report_->background = back;
+        report_->lockX = lockX;
+        report_->lockY = lockY;
+    }
+}
+
+int32_t Map::ReadBackgroundAttribute(const pugi::xml_node& lv) {
     int32_t back = 0;
     if (IntRead r = ReadInt(lv, "background", back); r != IntRead::OK) {
         Problem(IntProblem("level", "background", r, lv) + "; the dungeon background is used");
@@ -193,20 +225,12 @@ void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* as
                 ", not 0 to 5; the dungeon background is used");
         back = 0;
     }
+    return back;
+}
 
-    auto readSide = [&](const char* attr, int32_t& side) {
-        side = 0;
-        if (IntRead r = ReadInt(lv, attr, side); r != IntRead::OK) {
-            Problem(IntProblem("level", attr, r, lv) + "; the board is empty");
-            side = 0;
-        } else if (side < 0 || side > MAX_SIDE) {
-            Problem("\"level\" attribute " + Quote(attr) + " is " + std::to_string(side) + ", not 0 to " +
-                    std::to_string(MAX_SIDE) + "; the board is empty");
-            side = 0;
-        }
-    };
-    readSide("w", width);
-    readSide("h", height);
+void Map::ReadBoardSize(const pugi::xml_node& lv) {
+    width = ReadBoardSide(lv, "w");
+    height = ReadBoardSide(lv, "h");
     // Every cell of a layer can hold a tile, so the area bounds what a file can make us allocate.
     if (int64_t(width) * int64_t(height) > MAX_CELLS) {
         Problem("\"level\" board " + std::to_string(width) + " x " + std::to_string(height) + " has more than " +
@@ -220,117 +244,125 @@ void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* as
         gc->width = width;
         gc->height = height;
     }
-    SetBackground(back, /*level=*/true);
+}
 
-    auto readBool = [&](const char* attr) {
-        const pugi::xml_attribute a = lv.attribute(attr);
-        if (!a) {
-            Problem("\"level\" attribute " + Quote(attr) + " is missing; false is used");
-            return false;
-        }
-        const std::string_view v = Trim(a.value());
-        if (v == "true" || v == "1") return true;
-        if (v == "false" || v == "0") return false;
-        Problem("\"level\" attribute " + Quote(attr) + " is " + Quote(a.value()) +
-                ", not true or false; false is used");
-        return false;
-    };
-    lockX = readBool("lockX");
-    lockY = readBool("lockY");
-
-    if (report_) {
-        report_->hasLevel = true;
-        report_->levelName = name;
-        report_->width = width;
-        report_->height = height;
-        report_->background = back;
-        report_->lockX = lockX;
-        report_->lockY = lockY;
+int32_t Map::ReadBoardSide(const pugi::xml_node& lv, const char* attr) {
+    int32_t side = 0;
+    if (IntRead r = ReadInt(lv, attr, side); r != IntRead::OK) {
+        Problem(IntProblem("level", attr, r, lv) + "; the board is empty");
+        side = 0;
+    } else if (side < 0 || side > MAX_SIDE) {
+        Problem("\"level\" attribute " + Quote(attr) + " is " + std::to_string(side) + ", not 0 to " +
+                std::to_string(MAX_SIDE) + "; the board is empty");
+        side = 0;
     }
+    return side;
+}
 
-    // --- children, each handled as it is read ---
-    std::vector<std::pair<Tile*, std::string>> paths;  // in the order first remembered
-    std::vector<std::pair<Tile*, Tile*>> conns;        // (slave, master)
+bool Map::ReadFlagAttribute(const pugi::xml_node& lv, const char* attr) {
+    const pugi::xml_attribute a = lv.attribute(attr);
+    if (!a) {
+        Problem("\"level\" attribute " + Quote(attr) + " is missing; false is used");
+        return false;
+    }
+    const std::string_view v = Trim(a.value());
+    if (v == "true" || v == "1") return true;
+    if (v == "false" || v == "0") return false;
+    Problem("\"level\" attribute " + Quote(attr) + " is " + Quote(a.value()) +
+            ", not true or false; false is used");
+    return false;
+}
+
+// Each child is handled as it is read: a layer makes its tiles at once, so a later "path" or
+// "conn" can name them.
+void Map::ReadLevelChildren(const pugi::xml_node& lv, RememberedPaths& paths, RememberedConns& conns) {
     for (const pugi::xml_node& child : lv.children()) {
         if (child.type() != pugi::node_element) continue;
         const std::string_view tag = child.name();
         if (tag == "path") {
-            Pos p;
-            IntRead rx = ReadInt(child, "x", p.x), ry = ReadInt(child, "y", p.y);
-            if (rx != IntRead::OK || ry != IntRead::OK) {
-                Problem(
-                    IntProblem("path", rx != IntRead::OK ? "x" : "y", rx != IntRead::OK ? rx : ry, child) +
-                    "; the path is ignored");
-                continue;
-            }
-            const pugi::xml_attribute pts = child.attribute("pts");
-            if (!pts) {
-                Problem("\"path\" at " + p.ToString() + " has no \"pts\"; the path is ignored");
-                continue;
-            }
-            Tile* t = LookupTile(p);
-            if (!t) {
-                Problem("\"path\" at " + p.ToString() + " names no tile; the path is ignored");
-                continue;
-            }
-            auto it = std::find_if(paths.begin(), paths.end(), [&](const auto& e) { return e.first == t; });
-            if (it != paths.end()) {
-                it->second = pts.value();
-            } else {
-                paths.emplace_back(t, pts.value());
-            }
+            RememberPath(child, paths);
         } else if (tag == "conn") {
-            Pos s, m;
-            const char* attrs[] = {"sx", "sy", "mx", "my"};
-            int32_t* outs[] = {&s.x, &s.y, &m.x, &m.y};
-            bool ok = true;
-            for (int i = 0; i < 4 && ok; ++i) {
-                if (IntRead r = ReadInt(child, attrs[i], *outs[i]); r != IntRead::OK) {
-                    Problem(IntProblem("conn", attrs[i], r, child) + "; the connection is ignored");
-                    ok = false;
-                }
-            }
-            if (!ok) continue;
-            Tile* slave = LookupTile(s);
-            if (!slave) {
-                Problem("\"conn\" from " + s.ToString() + " names no tile there; the connection is ignored");
-                continue;
-            }
-            Tile* master = LookupTile(m);
-            if (!master) {
-                if (const int32_t* area = areaSwitches.Get(m)) {
-                    if (areaListBuilt_ && *area >= 0 && size_t(*area) < areaSwitchList.size()) {
-                        master = areaSwitchList[size_t(*area)];
-                    } else {
-                        Problem(
-                            "\"conn\" to " + m.ToString() +
-                            " names an area cell before the \"area\" layer is read; a blank tile stands in");
-                    }
-                }
-                // A master-less cell still needs something whose kill switch the slave can hang on.
-                if (!master) master = Make<Tile>("-", m.x, m.y, "tile");
-            }
-            auto it =
-                std::find_if(conns.begin(), conns.end(), [&](const auto& e) { return e.first == slave; });
-            if (it != conns.end()) {
-                it->second = master;
-            } else {
-                conns.emplace_back(slave, master);
-            }
+            RememberConnection(child, conns);
         } else {
             const pugi::xml_text text = child.text();
             ReadLayerXml(text ? std::string_view(text.get()) : std::string_view{}, tag);
         }
     }
+}
 
-    // --- remembered paths, by the tile's kind ---
-    for (auto& [t, pts] : paths) {
+void Map::RememberPath(const pugi::xml_node& child, RememberedPaths& paths) {
+    Pos p;
+    IntRead rx = ReadInt(child, "x", p.x), ry = ReadInt(child, "y", p.y);
+    if (rx != IntRead::OK || ry != IntRead::OK) {
+        Problem(IntProblem("path", rx != IntRead::OK ? "x" : "y", rx != IntRead::OK ? rx : ry, child) +
+                "; the path is ignored");
+        return;
+    }
+    const pugi::xml_attribute pts = child.attribute("pts");
+    if (!pts) {
+        Problem("\"path\" at " + p.ToString() + " has no \"pts\"; the path is ignored");
+        return;
+    }
+    Tile* t = LookupTile(p);
+    if (!t) {
+        Problem("\"path\" at " + p.ToString() + " names no tile; the path is ignored");
+        return;
+    }
+    auto it = std::find_if(paths.begin(), paths.end(), [&](const auto& e) { return e.first == t; });
+    if (it != paths.end()) {
+        it->second = pts.value();
+    } else {
+        paths.emplace_back(t, pts.value());
+    }
+}
+
+void Map::RememberConnection(const pugi::xml_node& child, RememberedConns& conns) {
+    Pos s, m;
+    const char* attrs[] = {"sx", "sy", "mx", "my"};
+    int32_t* outs[] = {&s.x, &s.y, &m.x, &m.y};
+    for (int i = 0; i < 4; ++i) {
+        if (IntRead r = ReadInt(child, attrs[i], *outs[i]); r != IntRead::OK) {
+            Problem(IntProblem("conn", attrs[i], r, child) + "; the connection is ignored");
+            return;
+        }
+    }
+    Tile* slave = LookupTile(s);
+    if (!slave) {
+        Problem("\"conn\" from " + s.ToString() + " names no tile there; the connection is ignored");
+        return;
+    }
+    Tile* master = LookupTile(m);
+    if (!master) {
+        if (const int32_t* area = areaSwitches.Get(m)) {
+            if (areaListBuilt_ && *area >= 0 && size_t(*area) < areaSwitchList.size()) {
+                master = areaSwitchList[size_t(*area)];
+            } else {
+                Problem("\"conn\" to " + m.ToString() +
+                        " names an area cell before the \"area\" layer is read; a blank tile stands in");
+            }
+        }
+        // A master-less cell still needs something whose kill switch the slave can hang on.
+        if (!master) master = Make<Tile>("-", m.x, m.y, "tile");
+    }
+    auto it = std::find_if(conns.begin(), conns.end(), [&](const auto& e) { return e.first == slave; });
+    if (it != conns.end()) {
+        it->second = master;
+    } else {
+        conns.emplace_back(slave, master);
+    }
+}
+
+// Each remembered path goes to the hook of the tile's kind.
+void Map::ApplyRememberedPaths(const RememberedPaths& paths) {
+    for (const auto& [t, pts] : paths) {
         auto use = seams.pathUses.find(t->id);
         if (use != seams.pathUses.end() && use->second) use->second(*t, pts);
     }
+}
 
-    // --- remembered connections, by the slave's kind ---
-    for (auto& [slave, master] : conns) {
+// Each remembered connection is wired by the slave's kind.
+void Map::ApplyRememberedConnections(const RememberedConns& conns) {
+    for (const auto& [slave, master] : conns) {
         // The master's own switch, or the kill switch its death presses (made only when a
         // rule below asks for it: a kill switch is a tile, and tiles take serial numbers).
         auto power = [master = master]() -> Switch* {
@@ -352,14 +384,15 @@ void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* as
             if (own && p && seams.enslave) seams.enslave(*own, *p);
         }
     }
+}
 
-    // --- wall shadows, once every wall is in ---
-    if (seams.getWallShadow) {
-        std::vector<Tile*> floors;
-        for (auto& [p, t] : tiles)
-            if (t && t->HasProp(Tile::Prop::WALKABLE)) floors.push_back(t);
-        for (Tile* t : floors) seams.getWallShadow(*t, 0);
-    }
+// Wall shadows, once every wall is in: each walkable floor of the board asks for its own.
+void Map::CastWallShadows() {
+    if (!seams.getWallShadow) return;
+    std::vector<Tile*> floors;
+    for (auto& [p, t] : tiles)
+        if (t && t->HasProp(Tile::Prop::WALKABLE)) floors.push_back(t);
+    for (Tile* t : floors) seams.getWallShadow(*t, 0);
 }
 
 void Map::ReadLayerXml(std::string_view layerXml, std::string_view layerKey) {

@@ -125,6 +125,24 @@ TEST_F(SdlInput, KeysArePressedThenHeldThenReleasedFrameByFrame) {
     EXPECT_EQ(SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_RIGHT], 0);
 }
 
+// What the scripted window play types: every engine key pushed by the back end comes back through
+// the event stream as that key, pressed on one frame and released on the next.
+TEST_F(SdlInput, EveryPushedKeyIsReadBackAsThatKey) {
+    for (int i = int(Key::Unknown) + 1; i < int(Key::Count); ++i) {
+        const Key k = Key(i);
+        SCOPED_TRACE(std::string(KeyName(k)));
+        ASSERT_TRUE(backend_->PushKey(k, true)) << SDL_GetError();
+        const Seen* s = Frame();
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->input.GetKeyDown(k));
+        ASSERT_TRUE(backend_->PushKey(k, false)) << SDL_GetError();
+        s = Frame();
+        EXPECT_TRUE(s->input.GetKeyUp(k));
+        EXPECT_FALSE(s->input.GetKey(k));
+    }
+    EXPECT_FALSE(backend_->PushKey(Key::Unknown, true));
+}
+
 TEST_F(SdlInput, AltEnterAndF11ToggleFullscreenAndTheEnterIsNotTheGames) {
     ASSERT_FALSE(backend_->fullscreen());
     const Seen* s = Frame({KeyEvent(true, SDL_SCANCODE_LALT), KeyEvent(true, SDL_SCANCODE_RETURN)});

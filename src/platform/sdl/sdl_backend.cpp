@@ -140,6 +140,18 @@ std::string SdlBackend::rendererName() const {
     return info.name;
 }
 
+bool SdlBackend::PushKey(Key key, bool pressed) const {
+    const SDL_Scancode sc = ScancodeFromKey(key);
+    if (sc == SDL_SCANCODE_UNKNOWN) return false;
+    SDL_Event e{};
+    e.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window_);
+    e.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    return SDL_PushEvent(&e) == 1;
+}
+
 bool SdlBackend::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }

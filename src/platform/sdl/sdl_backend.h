@@ -77,6 +77,9 @@ public:
     // Draw with the other path from now on (measuring); WorldTexture only if the renderer can.
     void SetDrawPath(DrawPath p);
     std::string rendererName() const;
+    // Puts a key press or release into SDL's event queue for this window, as if typed: the next
+    // Pump reads it like any other key. False for Key::Unknown or when SDL refuses the event.
+    bool PushKey(Key key, bool pressed) const;
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     const EventTranslator& translator() const { return translator_; }

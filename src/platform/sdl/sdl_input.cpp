@@ -57,6 +57,32 @@ Key KeyFromSdl(const SDL_Keysym& keysym) {
     }
 }
 
+SDL_Scancode ScancodeFromKey(Key k) {
+    switch (k) {
+        case Key::Up: return SDL_SCANCODE_UP;
+        case Key::Down: return SDL_SCANCODE_DOWN;
+        case Key::Left: return SDL_SCANCODE_LEFT;
+        case Key::Right: return SDL_SCANCODE_RIGHT;
+        case Key::W: return SDL_SCANCODE_W;
+        case Key::A: return SDL_SCANCODE_A;
+        case Key::S: return SDL_SCANCODE_S;
+        case Key::D: return SDL_SCANCODE_D;
+        case Key::R: return SDL_SCANCODE_R;
+        case Key::P: return SDL_SCANCODE_P;
+        case Key::Escape: return SDL_SCANCODE_ESCAPE;
+        case Key::Return: return SDL_SCANCODE_RETURN;
+        case Key::Space: return SDL_SCANCODE_SPACE;
+        case Key::Backspace: return SDL_SCANCODE_BACKSPACE;
+        case Key::Tab: return SDL_SCANCODE_TAB;
+        case Key::F11: return SDL_SCANCODE_F11;
+        case Key::LeftAlt: return SDL_SCANCODE_LALT;
+        case Key::RightAlt: return SDL_SCANCODE_RALT;
+        case Key::Unknown:
+        case Key::Count: break;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 int PadButtonFromSdl(SDL_GameControllerButton button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A: return 0;

@@ -14,6 +14,8 @@ namespace platform::sdl {
 // The engine key for an SDL key, by physical position first (WASD stays WASD on any layout),
 // then by key code; Key::Unknown for keys the game does not read.
 Key KeyFromSdl(const SDL_Keysym& keysym);
+// The physical key KeyFromSdl reads as k; SDL_SCANCODE_UNKNOWN for Key::Unknown.
+SDL_Scancode ScancodeFromKey(Key k);
 
 // The engine's pad button number for an SDL game controller button, or -1. The d-pad reads as
 // buttons 4 to 7 (up, right, down, left: the order the game reads them in) as well as through
