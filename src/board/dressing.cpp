@@ -1,10 +1,11 @@
-// The looks of every kind (the body of Tile::GetSprite), the soft shadows walls cast on the
+// Dressing a kind with its catalogue looks (Tile::GetSprite), the soft shadows walls cast on the
 // floor, and the overlays laid over floor tiles: fog, oil, stealth cover, puddles and wall
 // objects.
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "board/catalogue.h"
 #include "board/controller.h"
 #include "board/id_tables.h"
 #include "board/map.h"
@@ -25,154 +26,7 @@ using Sprites = Lib::Sprites;
 using ListField = Sprites Lib::*;
 using OneField = const Sprite* Lib::*;
 
-// How a looks row picks its sprite.
-enum class Pick {
-    FIRST,       // the first frame of a list
-    ONE,         // a single sprite
-    NTH,         // list[n - 1]
-    FIRST_BY_N,  // the first frame of list when n is 1, else of list2
-    ONE_BY_N,    // the sprite one when n is 1, else one2
-    BLANK,       // the library's blank sprite
-    WALL,        // walls[n - 1], animated for the variants the library animates
-    FLOOR,       // floors[n - 1] with the checkerboard variants
-    NOTHING,     // the kind is never seen
-};
-
-struct LookRow {
-    Pick pick;
-    float z = 0;
-    bool shadow = false;
-    ListField list = nullptr;
-    ListField list2 = nullptr;
-    OneField one = nullptr;
-    OneField one2 = nullptr;
-};
-
-LookRow First(ListField l, float z, bool shadow) {
-    return {Pick::FIRST, z, shadow, l};
-}
-LookRow One(OneField s, float z, bool shadow) {
-    return {Pick::ONE, z, shadow, nullptr, nullptr, s};
-}
-LookRow Nth(ListField l, float z, bool shadow) {
-    return {Pick::NTH, z, shadow, l};
-}
-LookRow FirstByN(ListField l1, ListField l2) {
-    return {Pick::FIRST_BY_N, Tile::OBJ_Z, true, l1, l2};
-}
-
-const std::unordered_map<std::string_view, LookRow>& Looks() {
-    constexpr float OBJ = Tile::OBJ_Z;
-    constexpr float COIN = Tile::COIN_Z;
-    constexpr float FLAT = Tile::FLAT_Z;
-    static const std::unordered_map<std::string_view, LookRow> rows{
-        // Actors and objects standing on the floor, with a shadow under them.
-        {"Spawner", First(&Lib::spawner, OBJ, true)},
-        {"Player", First(&Lib::playerDown, OBJ, true)},
-        {"Walker", First(&Lib::crabLeft, OBJ, true)},
-        {"Turner", First(&Lib::pigUpToLeft, OBJ, true)},
-        {"TurnerTough", First(&Lib::pigDownTough, OBJ, true)},
-        {"TurnerTougher", First(&Lib::pigDownTougher, OBJ, true)},
-        {"TurnerGold", First(&Lib::pigGold, OBJ, true)},
-        {"TurnerPush", First(&Lib::pigPush, OBJ, true)},
-        {"TurnerCharge", First(&Lib::bullUpToLeft, OBJ, true)},
-        {"Bomb", First(&Lib::bomb, OBJ, true)},
-        {"ShopKeeper", First(&Lib::shopKeeperFront, OBJ, true)},
-        {"Chest", First(&Lib::chestOpen, OBJ, true)},
-        {"Mimic", First(&Lib::chestOpen, OBJ, true)},
-        {"King", First(&Lib::king, OBJ, true)},
-        {"Bishop", First(&Lib::bishop, OBJ, true)},
-        {"Mokujin", First(&Lib::mokujin, OBJ, true)},
-        {"Snake", First(&Lib::snakeDown, OBJ, true)},
-        {"Shroomer", First(&Lib::shroomer, OBJ, true)},
-        {"Skeleton", First(&Lib::skeleton, OBJ, true)},
-        {"SkeletonBomb", First(&Lib::skeletonBomb, OBJ, true)},
-        {"Fighter", First(&Lib::fighterDown, OBJ, true)},
-        {"Puddler", First(&Lib::puddler, OBJ, true)},
-        // Slimes and splitters show their attack pose in the phase that acts first.
-        {"Slime", FirstByN(&Lib::slimeAttack, &Lib::slimeIdle)},
-        {"Splitter", FirstByN(&Lib::splitterAttack, &Lib::splitterIdle)},
-        {"SplitterGold", FirstByN(&Lib::splitterGoldAttack, &Lib::splitterGoldIdle)},
-        {"Runner", FirstByN(&Lib::runner1, &Lib::runner2)},
-        {"RunnerKey", FirstByN(&Lib::runner1, &Lib::runner2)},
-        {"Villager", FirstByN(&Lib::villager1, &Lib::villager2)},
-        {"VillagerKey", FirstByN(&Lib::villager1, &Lib::villager2)},
-        {"Ghost", First(&Lib::ghost, 15.65f, true)},
-        {"Hopper", First(&Lib::batDown, Tile::HOVER_Z, true)},
-        {"Coin", First(&Lib::coin, COIN, true)},
-        {"Sword", One(&Lib::sword, COIN, true)},
-        {"SwordFire", One(&Lib::swordFire, COIN, true)},
-        {"Axe", One(&Lib::axe, COIN, true)},
-        {"Spear", One(&Lib::spear, COIN, true)},
-        {"Daggers", One(&Lib::daggers, COIN, true)},
-        {"Hammer", One(&Lib::hammer, COIN, true)},
-        {"Bow", One(&Lib::bow, COIN, true)},
-        {"BowBomb", One(&Lib::bowBomb, COIN, true)},
-        {"ShieldShop", One(&Lib::shieldDown, COIN, true)},
-        {"ShieldWoodShop", One(&Lib::shieldDownWood, COIN, true)},
-        {"Shield", One(&Lib::shieldDown, OBJ, true)},
-        {"ShieldWood", One(&Lib::shieldDownWood, OBJ, true)},
-        {"KeyItem", One(&Lib::keyDown, OBJ, true)},
-        {"KeyItemWood", One(&Lib::keyDownWood, OBJ, true)},
-        {"SkeletonPush", One(&Lib::skeletonPush, OBJ, true)},
-        {"SkeletonGold", One(&Lib::skeletonGold, OBJ, true)},
-        {"PlayerPush", One(&Lib::playerPushDown, OBJ, true)},
-        {"Crate", One(&Lib::crate, OBJ, true)},
-        {"CrateWood", One(&Lib::crateWood, OBJ, true)},
-        {"PotHit", One(&Lib::potHit, OBJ, true)},
-        {"Shroom", One(&Lib::shroom, OBJ, true)},
-        {"ShroomSpawn", One(&Lib::shroom, OBJ, true)},
-        {"Breakable", Nth(&Lib::breakables, OBJ, true)},
-        {"BreakableLoot", Nth(&Lib::breakables, OBJ, true)},
-        {"BreakableTrap", Nth(&Lib::breakables, OBJ, true)},
-        // Things built into the walls: no shadow of their own.
-        {"Lock", One(&Lib::lockUp, OBJ, false)},
-        {"BreakWall", One(&Lib::breakWall, OBJ, false)},
-        {"Gate", One(&Lib::gateSide, OBJ, false)},
-        {"Turret", Nth(&Lib::turret, OBJ, false)},
-        {"Wall", {Pick::WALL, OBJ}},
-        {"WallProc", Nth(&Lib::procWall, OBJ, false)},
-        {"WallAProc", Nth(&Lib::procWallGroup1, OBJ, false)},
-        {"WallBProc", Nth(&Lib::procWallGroup2, OBJ, false)},
-        {"WallCProc", Nth(&Lib::procWallGroup3, OBJ, false)},
-        {"WallDProc", Nth(&Lib::procWallGroup4, OBJ, false)},
-        {"WallEProc", Nth(&Lib::procWallGroup5, OBJ, false)},
-        {"WallFProc", Nth(&Lib::procWallGroup6, OBJ, false)},
-        {"WallShortProc", Nth(&Lib::procWallShort, OBJ, false)},
-        {"WallBorder", Nth(&Lib::procBorder, OBJ, false)},
-        // Flat furniture lying on the floor.
-        {"Door", {Pick::ONE_BY_N, FLAT, false, nullptr, nullptr, &Lib::doorUp, &Lib::doorDown}},
-        {"Flame", First(&Lib::flame, FLAT, false)},
-        {"Exit", One(&Lib::exit, FLAT, false)},
-        {"SoftSwitch", First(&Lib::softSwitch, FLAT, false)},
-        {"HardSwitch", First(&Lib::hardSwitch, FLAT, false)},
-        {"Checkpoint", First(&Lib::checkpoint, FLAT, false)},
-        {"TelePad", First(&Lib::telepad, 1, false)},
-        // Seen only through their own effects.
-        {"FireBall", {Pick::BLANK, COIN}},
-        {"SecretSwitch", {Pick::BLANK, 0}},
-        {"", {Pick::BLANK, 0}},
-        // Floors.
-        {"Floor", {Pick::FLOOR, 0}},
-        {"FloorShop", Nth(&Lib::shopFloor, 0, false)},
-        {"FloorProc", Nth(&Lib::procFloor, 0, false)},
-        {"FloorAProc", Nth(&Lib::procFloorGroup1, 0, false)},
-        {"FloorBProc", Nth(&Lib::procFloorGroup2, 0, false)},
-        {"FloorCProc", Nth(&Lib::procFloorGroup3, 0, false)},
-        {"FloorDProc", Nth(&Lib::procFloorGroup4, 0, false)},
-        {"FloorEProc", Nth(&Lib::procFloorGroup5, 0, false)},
-        {"FloorFProc", Nth(&Lib::procFloorGroup6, 0, false)},
-        // Markers, placeholders and hidden switches.
-        {"-", {Pick::NOTHING}},
-        {"KillSwitch", {Pick::NOTHING}},
-        {"AreaSwitch", {Pick::NOTHING}},
-        {"Surprise", {Pick::NOTHING}},
-        {"PauseSpawn", {Pick::NOTHING}},
-        {"Explosion", {Pick::NOTHING}},
-        {"BombSource", {Pick::NOTHING}},
-    };
-    return rows;
-}
+using Pick = Looks::Pick;
 
 const Sprite* TestSprite(const Lib* lib) {
     return lib ? lib->texTest : nullptr;
@@ -248,29 +102,13 @@ const Sprite* FirstOf(ListField list) {
     return Elem(Lib::inst, list, 0);
 }
 
-// A loaded level gives every floor its wall shadow through the map's seam.
-[[maybe_unused]] const bool kWallShadowSeam = [] {
-    Map::seams.getWallShadow = [](Tile& floor, int32_t fadeDelay) { floor.GetWallShadow(fadeDelay); };
-    return true;
-}();
-
 }  // namespace
 
 // --- looks ---
 
-bool Tile::HasLooks(std::string_view id) {
-    return Looks().count(id) > 0;
-}
-
-std::vector<std::string> Tile::LookIds() {
-    std::vector<std::string> ids;
-    for (const auto& [id, row] : Looks()) ids.emplace_back(id);
-    return ids;
-}
-
 void Tile::GetSprite() {
-    const LookRow* row = nullptr;
-    if (auto it = Looks().find(id); it != Looks().end()) row = &it->second;
+    const KindRow* kind = FindKind(id);
+    const Looks* row = kind ? &kind->looks : nullptr;
     if (row && row->pick == Pick::NOTHING) return;
 
     const Lib* lib = Lib::inst;
@@ -308,6 +146,7 @@ void Tile::GetSprite() {
             case Pick::FLOOR:
                 sprite = Elem(lib, &Lib::floors, FloorIndex(n, pos));
                 break;
+            case Pick::TEST:
             case Pick::NOTHING:
                 break;
         }

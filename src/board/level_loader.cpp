@@ -388,11 +388,10 @@ void Map::ApplyRememberedConnections(const RememberedConns& conns) {
 
 // Wall shadows, once every wall is in: each walkable floor of the board asks for its own.
 void Map::CastWallShadows() {
-    if (!seams.getWallShadow) return;
     std::vector<Tile*> floors;
     for (auto& [p, t] : tiles)
         if (t && t->HasProp(Tile::Prop::WALKABLE)) floors.push_back(t);
-    for (Tile* t : floors) seams.getWallShadow(*t, 0);
+    for (Tile* t : floors) t->GetWallShadow(0);
 }
 
 void Map::ReadLayerXml(std::string_view layerXml, std::string_view layerKey) {

@@ -80,8 +80,6 @@ class BoundCall {
 // installs its own when it is built; a rule that is not installed is skipped. Wiring, not run
 // state: a process reset leaves it as it is.
 struct MapSeams {
-    // A floor's wall shadow from the walls around it (the dressing).
-    void (*getWallShadow)(Tile& floor, int32_t n) = nullptr;
     // An actor's `stealthed` count; 0 for a tile that is no actor (the actor base).
     int32_t (*stealthed)(const Tile& t) = nullptr;
     // Marks the cells an enemy actor threatens next turn; the rule skips inactive actors.

@@ -82,7 +82,7 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
     static constexpr platform::Vec3 tileFoot{8, -16, 0};
     static constexpr Rect SQUARE{0, 0, 16, 16};
     // Per-name placement offsets for PutAtTile; no name has one.
-    static inline std::unordered_map<std::string, platform::Vec3> specialCasePosition;
+    static inline const std::unordered_map<std::string, platform::Vec3> specialCasePosition;
 
     // The one controller and the current map; every tile operation reaches the board through them.
     static inline Controller* gc = nullptr;
@@ -197,10 +197,6 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
     // Gives the two floor-layer tiles beside cell p, across direction d, the sprite s: left and
     // right of it for UP and DOWN, above and below for RIGHT and LEFT.
     static void FlankPassage(Pos p, Dir d, const platform::Sprite* s);
-
-    // Whether the looks table has a row for the id, and every id it has a row for.
-    static bool HasLooks(std::string_view id);
-    static std::vector<std::string> LookIds();
 
     // Puts a sprite on a cell: at the cell's anchor plus the name's special offset, with the
     // rotation, mirrored when flippedX (the offset mirrored with it).

@@ -96,7 +96,6 @@ class GameController : public Controller {
     static constexpr int32_t DEATH_DELAY = 45;
     static constexpr int32_t WIN_DELAY = 50;
     static constexpr int32_t FADE_LEVEL_NUMBER_DELAY = 35;
-    static constexpr int32_t STUTTER_DELAY = 3;
     static constexpr int32_t TURN_DELAY = 6;
     // Frames a direction must have been held before each move phase takes 2 frames, not 3.
     static constexpr int32_t HELD_KEY_FAST_REPEAT = 7;
@@ -181,8 +180,6 @@ class GameController : public Controller {
     // Countdown of the death and win delays.
     int32_t endCount = 0;
     int32_t fadeLevelNumberCount = 0;
-    int32_t stutterCount = 0;
-    State prevState = State::IDLE;
 
     // The HUD's level number: shown at the start of a first play, then faded out. The number is
     // the tutorial level's (1-based); 0 shows the endless picture.

@@ -1,5 +1,6 @@
 #include "engine/process_state.h"
 
+#include "actors/actor.h"
 #include "audio/sound_manager.h"
 #include "board/map.h"
 #include "board/tile.h"
@@ -27,6 +28,8 @@ void ResetProcessState() {
     Map::SetCurrent(nullptr);
     Tile::gc = nullptr;
     Tile::objPos = {};
+
+    Actor::ActorSorter::target = {};
 
     GameController::ResetClassState();
     Map::ResetClassState();

@@ -4,14 +4,17 @@
 
 #include <memory>
 
+#include "actors/actor.h"
 #include "audio/sound_manager.h"
 #include "board/map.h"
 #include "board/tile.h"
 #include "core/rng.h"
 #include "engine/game_controller.h"
 #include "gfx/anim.h"
+#include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
+#include "gfx/ground.h"
 #include "gfx/lib.h"
 #include "platform/log.h"
 
@@ -48,6 +51,10 @@ TEST(ProcessState, OneCallClearsEveryClassLevelValue) {
         Map::firstPlay = false;
         Map::playerStart = Pos(3, 4);
         Map::name = "x";
+        Map::procedural = true;
+        Actor::ActorSorter::target = Pos(2, 2);
+        CameraControl::lookAtRegister["(1,1) id: Pot"] = 1;
+        ASSERT_NE(Ground::current, nullptr);
         ASSERT_FALSE(GameController::spritePool.empty());
         ASSERT_FALSE(SoundManager::requests.empty());
 
@@ -76,6 +83,10 @@ TEST(ProcessState, OneCallClearsEveryClassLevelValue) {
     EXPECT_TRUE(Map::firstPlay);
     EXPECT_EQ(Map::playerStart, Pos(0, 0));
     EXPECT_EQ(Map::name, "");
+    EXPECT_FALSE(Map::procedural);
+    EXPECT_EQ(Ground::current, nullptr);
+    EXPECT_EQ(Actor::ActorSorter::target, Pos(0, 0));
+    EXPECT_TRUE(CameraControl::lookAtRegister.empty());
     EXPECT_EQ(Gfx::gc, nullptr);
     EXPECT_EQ(Gfx::gfxCount, 0);
     EXPECT_EQ(DepthSorter::itemCount, 0);
