@@ -3,7 +3,7 @@
 // cell per turn and hit what they bump into. Gold, push and bomb skulls are variants: gold and
 // push skulls are statues that shove (or crush) the player's side instead of hitting it, a gold
 // one leaves a coin, a bomb skull explodes when hit. Slimes act every other turn. Turners,
-// chargers and hoppers build on this class.
+// bulls and hoppers build on this class.
 #include <cstdint>
 #include <string_view>
 

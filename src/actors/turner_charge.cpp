@@ -30,7 +30,7 @@ void TurnerCharge::BeginTurn() {
     if (target && target->team != team) {
         const Pos at = target->pos;
         target->Hit(this, true);
-        // The charger ends where its victim stood, unless the victim still holds the cell.
+        // The bull ends where its victim stood, unless the victim still holds the cell.
         const Tile* still = OccupantAt(at);
         if (!still || still == this) chargeTo = at;
     } else {
@@ -76,7 +76,7 @@ void TurnerCharge::ChargeDust() {
 }
 
 void TurnerCharge::PlayerDeathPauseEnd() {
-    // Only a charger that charged this turn: one that turned would replay its last charge.
+    // Only a bull that charged this turn: one that turned would replay its last charge.
     if (dir != NONE && state == State::WALK) ChargeDust();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The charger: a pig that, once facing its prey, rushes the whole straight run of free floor
+// The bull (TurnerCharge): a pig that, once facing its prey, rushes the whole straight run of free floor
 // ahead in one turn, killing what stands at its end, and raises dust along the way.
 #include <cstdint>
 #include <string_view>

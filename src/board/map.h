@@ -76,9 +76,9 @@ class BoundCall {
     Handler handler_ = nullptr;
 };
 
-// The rules of other parts of the game that building a map and flooding it call. Each part
-// installs its own when it is built; a rule that is not installed is skipped. Wiring, not run
-// state: a process reset leaves it as it is.
+// The rules of other parts of the game that building a map and flooding it call. The part that
+// owns a rule installs it (engine/wiring.h); a rule that is not installed is skipped. Wiring, not
+// run state: a process reset leaves it as it is.
 struct MapSeams {
     // An actor's `stealthed` count; 0 for a tile that is no actor (the actor base).
     int32_t (*stealthed)(const Tile& t) = nullptr;
@@ -166,6 +166,7 @@ class Map : public Ground {
 
     // Reads one run-length layer ("-:3,Floor:2,Wall5%") into the layer of that key.
     void ReadLayerXml(std::string_view layerXml, std::string_view layerKey);
+    // Despite its name it clears: forgets which coins of the level were collected.
     static void GetCollected();
     // Removes the floor-layer entry at t's cell; with replaceWithBlank a new "-" tile takes it.
     void RemoveTile(Tile* t, bool replaceWithBlank);

@@ -119,11 +119,12 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
     // --- the operations every kind may override, with the base behaviour ---
     // A kind overriding one ToPoint form brings the others back with `using Tile::ToPoint;`.
 
-    // Chooses the kind's sprite, depth offset, animation and shadow from the looks table and
-    // makes or re-skins the main sprite. Kinds without a sprite get none; ids the table does not
-    // know show the library's test sprite.
+    // Despite its name it creates: chooses the kind's sprite, depth offset, animation and shadow
+    // from the looks of its catalogue row and makes or re-skins the main sprite. Kinds without a
+    // sprite get none; ids the catalogue does not know show the library's test sprite.
     virtual void GetSprite();
-    // A soft shadow under the tile, hidden where there is no floor of its own to fall on.
+    // Despite its name it creates: a soft shadow under the tile, hidden where there is no floor of
+    // its own to fall on.
     virtual void GetShadow();
     virtual void SetSpawned(std::string_view name) { spawned = std::string(name); }
     // Puts the main sprite on the tile's cell with its rotation and mirror.
@@ -146,7 +147,7 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
     virtual void CheckCovered() {}
     virtual void Hit(Tile* /*source*/, bool /*fatal*/) {}
     virtual std::string IdString() const { return id; }
-    // The hidden switch that this tile's death presses, made on first use.
+    // The hidden switch that this tile's death presses; despite its name it makes one on first use.
     virtual Switch* GetKillSwitch();
     // The camera target: the centre of the tile's cell. d is not used.
     virtual platform::Vec3 ToCam(Dir d = NONE) const;
@@ -172,8 +173,9 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
 
     // --- dressing of walls and floors ---
 
-    // Gives a floor tile the soft shadow its walls cast: from the walls up-left, above and to
-    // the left. With fadeDelay > 0 the shadow fades in after that many frames.
+    // Despite its name it creates: gives a floor tile the soft shadow its walls cast, from the
+    // walls up-left, above and to the left. With fadeDelay > 0 the shadow fades in after that
+    // many frames.
     void GetWallShadow(int32_t fadeDelay);
     // After this tile changed, refreshes the wall shadows of the floors right, down-right and
     // below it.

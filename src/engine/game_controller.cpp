@@ -315,8 +315,8 @@ void GameController::WinCountdown(Player& p) {
         seams.tutorialLevelWon(*this);
         return;
     }
-    // Endless, no level selected, or no level table yet (the won level then starts again from
-    // its own start): a new game.
+    // Endless, no level selected, or no level table installed (the won level then starts again
+    // from its own start): a new game.
     RunTransition(Transition::SLIDE, [this] { NewGame(); });
 }
 
@@ -485,7 +485,7 @@ void GameController::RunTransition(Transition kind, std::function<void()> action
     if (seams.transition) {
         seams.transition(kind, std::move(action));
     } else {
-        // No transition overlay yet: what it would run behind it runs at once.
+        // No transition overlay installed: what it would run behind it runs at once.
         action();
     }
 }

@@ -45,8 +45,9 @@ struct DepthSorter;
 // How a screen change looks; the transition overlay plays it.
 enum class Transition { SLIDE, FLASH };
 
-// What the controller asks of parts of the game built elsewhere: the background effect, the HUD, achievements, pop-ups, transitions and the level table.
-// Each part installs its own when it is built. A query with nothing installed answers "none"
+// What the controller asks of parts of the game above it: the background effect, the HUD,
+// achievements, pop-ups, transitions and the level table. The part that owns a hook installs it
+// (engine/wiring.h). A query with nothing installed answers "none"
 // (no pop-up up, no transition running), a request with nothing installed is skipped, and a
 // transition with nothing installed runs its action at once. Wiring, not run state: a process
 // reset leaves it as it is.

@@ -42,7 +42,7 @@ class Gfx {
 
     bool active = false;
     platform::Node* gameObject = nullptr;
-    // The object's placement; the same node as gameObject in this engine.
+    // The object's placement: the same node as gameObject (a node is its own placement).
     platform::Node* transform = nullptr;
     platform::SpriteRenderer* renderer = nullptr;
     platform::Vec3 v{};
@@ -112,8 +112,7 @@ class SpawnGfx : public Gfx {
     void Release();
     void Kill(bool pool) override;
 
-    // Our sprites carry their flash amount themselves, so the hop keeps the amount it found
-    // where another engine would keep the sprite's material.
+    // The flash amount the sprite had when the hop began (a sprite carries its own amount).
     float startMaterial = 0;
     float startZPos = 0;
     platform::Vec3 startV{};

@@ -1,4 +1,4 @@
-// Pigs, chargers and hoppers: their rules on boards built in code, and their turns played through
+// Pigs, bulls and hoppers: their rules on boards built in code, and their turns played through
 // the headless harness on small fixture levels.
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ TEST(MarchingScenario, AnArmouredPigLosesALayerPerHitBeforeItDies) {
     }
 }
 
-TEST(MarchingScenario, AChargerRushesToTheEndOfTheFreeRunAndStopsThere) {
+TEST(MarchingScenario, ABullRushesToTheEndOfTheFreeRunAndStopsThere) {
     const Played r = Play("marching_charge", "RLR");
     ASSERT_EQ(r.scenario.result.status, 0) << r.scenario.result.error;
     ASSERT_EQ(r.turns.size(), 3u);
@@ -166,17 +166,17 @@ TEST(MarchingScenario, AChargerRushesToTheEndOfTheFreeRunAndStopsThere) {
 TEST(MarchingScenario, AChargeThatKillsThePlayerEndsOnItsCellAndRaisesDustAfterThePause) {
     int32_t puffsInPause = -1;
     int32_t puffsAfter = 0;
-    Pos chargerInPause;
+    Pos bullInPause;
     const Played r = Play("marching_charge_kill", "L", [&](GameController& gc, long long) {
         if (gc.state == GameController::State::DEATH_PAUSE && puffsInPause < 0) {
             puffsInPause = CountNamed(gc.anchor, "bullPuff");
-            for (const Actor* a : gc.map->enemyActors) chargerInPause = a->pos;
+            for (const Actor* a : gc.map->enemyActors) bullInPause = a->pos;
         }
         puffsAfter = std::max(puffsAfter, CountNamed(gc.anchor, "bullPuff"));
     });
     ASSERT_EQ(r.scenario.result.status, 0) << r.scenario.result.error;
     EXPECT_EQ(puffsInPause, 0);
-    EXPECT_EQ(chargerInPause, Pos(1, 1)) << "where the player stood";
+    EXPECT_EQ(bullInPause, Pos(1, 1)) << "where the player stood";
     EXPECT_EQ(puffsAfter, 7);
     ASSERT_FALSE(r.turns.empty());
     EXPECT_FALSE(r.turns[0].playerActive);
