@@ -109,6 +109,9 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
         platform::ReadSpriteFolder(app.assets.root() + "/sprites", app.spriteErrors);
     app.atlas = platform::BuildAtlas(files, app.spriteErrors);
     for (const platform::SpriteError& e : app.spriteErrors) platform::Log::Line(platform::FormatSpriteError(e));
+    // The scene sets every later library builds; a bad row is left out and logged, like a bad
+    // sprite file.
+    for (const std::string& e : Lib::LoadSceneTable(app.assets).errors) platform::Log::Line(e);
     return true;
 }
 

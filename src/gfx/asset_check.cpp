@@ -10,6 +10,7 @@ namespace tc {
 
 AssetReport ComputeAssetReport(const Lib& lib) {
     AssetReport r;
+    r.sceneTableErrors = Lib::sceneTable().errors;
     r.fieldsWithoutArt = lib.fieldsWithoutArt;
     r.sceneSetsWithMissingFrames = lib.sceneSetsWithMissingFrames;
     for (const Lib::Field& f : Lib::Fields()) {
@@ -30,6 +31,7 @@ AssetReport ComputeAssetReport(const Lib& lib) {
 }
 
 void PrintAssetReport(const AssetReport& r, std::ostream& out) {
+    for (const std::string& e : r.sceneTableErrors) out << "scene table error: " << e << '\n';
     out << "fields without art: " << r.fieldsWithoutArt.size() << " of " << r.artFields << '\n';
     for (const std::string& f : r.fieldsWithoutArt) out << "  no art: " << f << '\n';
     out << "scene sets with missing frames: " << r.sceneSetsWithMissingFrames.size() << '\n';

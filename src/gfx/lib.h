@@ -1,7 +1,8 @@
 #pragma once
 // The asset library: every authored sprite of the game under a fixed field name, and the
-// animation scene sets built from them once when the game scene starts.
+// animation scene sets built from them, by the scene table, when the game scene starts.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,8 +10,13 @@
 #include <vector>
 
 #include "gfx/anim.h"
+#include "gfx/scene_table.h"
 #include "platform/atlas.h"
 #include "platform/sprite.h"
+
+namespace platform {
+class Assets;
+}
 
 namespace tc {
 
@@ -33,7 +39,9 @@ using Shader = AssetRef;
 using Material = AssetRef;
 }  // namespace lib_kind
 
-// Every scene set, in the order Init builds them.
+// The scene sets game code reads as members of the library. The scene table must have rows for
+// each of them; any other set of the table is held in otherSceneSets and found by name with
+// SceneSetByName, so a new set needs rows in the table and nothing here.
 #define TC_LIB_SCENE_SETS(X)                                                                    \
     X(animWallScenes) X(arrowScenes) X(balloonScenes) X(batScenes) X(bishopScenes)               \
     X(bangScenes) X(bombScenes) X(bullPuffScenes) X(checkpointScenes) X(chestScenes)             \
@@ -63,10 +71,12 @@ public:
 
     // --- built by Init ---
     Trans mirror;  // left-facing art drawn facing right
-    std::unordered_map<int32_t, bool> animWalls;
+    std::unordered_map<int32_t, bool> animWalls;  // the walls n with a scene "n" in animWallScenes
 #define TC_LIB_DECLARE_SET(setName) SceneSet setName;
     TC_LIB_SCENE_SETS(TC_LIB_DECLARE_SET)
 #undef TC_LIB_DECLARE_SET
+    // The sets of the scene table that are not members above, by name.
+    std::map<std::string, SceneSet, std::less<>> otherSceneSets;
     std::map<Back, Sprites> wallShadows;
 
     // --- what art is missing ---
@@ -80,19 +90,38 @@ public:
     // is listed in fieldsWithoutArt. Non-art fields get their own name as a reference.
     void Fill(const platform::Atlas& atlas);
 
-    // Stores the library in inst and builds the scene sets, animWalls and wallShadows.
+    // Stores the library in inst and builds animWalls, wallShadows and the scene sets, the
+    // latter from the scene table in use (see UseSceneTable), one scene per row: the frames of
+    // the row's source field, or the one element of it the row names. An element past the end
+    // of its list shows the test sprite; that, or a scene with no frames, lists the set in
+    // sceneSetsWithMissingFrames. Without a table in use every set is left empty.
     static void Init(Lib* lib);
-    // Clears the class-level state (inst, flashAmountId).
+    // Clears the class-level state (inst, flashAmountId). The scene table in use stays: it is
+    // read once per process, like the atlas.
     static void Reset();
+
+    // --- the scene table ---
+    // Reads a scene table's text, checked against the library: sources must be sprite fields
+    // and every member set above must have rows. Does not put it in use.
+    static SceneTable ReadSceneTable(std::string_view text, std::string_view file);
+    // Reads kSceneTablePath under the asset root and puts it in use; an unreadable file gives a
+    // table with one error and no rows. Returns the table in use, errors and all.
+    static const SceneTable& LoadSceneTable(const platform::Assets& assets);
+    // Puts a table in use for every later Init.
+    static const SceneTable& UseSceneTable(SceneTable table);
+    // The table in use; before any is, one without rows whose one error says so.
+    static const SceneTable& sceneTable();
 
     static inline Lib* inst = nullptr;
     // The name of the flash amount parameter of flashMaterial, set by Init.
     static inline std::string flashAmountId;
 
-    // A scene set by its field name ("playerScenes"); null when there is none.
+    // A scene set by its name in the scene table ("playerScenes"); null when there is none.
     const SceneSet* SceneSetByName(std::string_view setName) const;
-    // Every scene set field name, in build order.
+    // Every set of the scene table in use, in table order.
     static const std::vector<std::string>& SceneSetNames();
+    // The sets game code reads as members (TC_LIB_SCENE_SETS), in that order.
+    static const std::vector<std::string>& MemberSceneSetNames();
 
     // How each authored field is described and where it lives, for filling and checking.
     enum class Kind { List, Single, Array, Template, Font, Shader, Material };

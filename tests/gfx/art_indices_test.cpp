@@ -1,7 +1,8 @@
 // The shipped art of the board's walls, floors, overlays and furniture, read the way the game
-// reads it: every list has the elements whose indices the game takes, once-played scenes can
-// finish, wide walls cover the cells they expand into, animated walls start on the picture
-// their static tile shows, and the checkerboard floors alternate two different squares.
+// reads it: wide walls cover the cells they expand into, animated walls start on the picture
+// their static tile shows, and the checkerboard floors alternate two different squares. (That
+// every list has the elements the game reads is checked for every field at once, from the
+// counts of the library's field list, in shipped_scene_sets_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,59 +21,7 @@ using platform::Sprite;
 using platform::SpriteSheet;
 
 using BoardArt = testsupport::ShippedArt;
-using testsupport::MinFrames;
 using testsupport::SamePicture;
-
-// A looping list needs one frame; a list played once (alone or before a segue) needs two, or
-// its scene never ends. Fixed indices: Wall n shows walls[n - 1] (up to 72); Floor n shows
-// floors[n - 1] (up to 77); a wall shadow is piece 0 to 5 of its background's set; the actor
-// shadows and the veil are read by background 0 to 5; Oil 6 is the highest oil; pots 1 and 2;
-// switches 0 up, 1 down; WallBorder 1, 3, 4 and the passage side read procBorder[0..3]; the
-// shop floor is FloorShop1 to 7; the endless rooms draw walls 1 to 9 and floors 1 to 7.
-// clang-format off
-const MinFrames kMinFrames[] = {
-    {"walls", 72}, {"floors", 77}, {"objects", 1},
-    {"dungeonShadows", 6}, {"overgrownShadows", 6}, {"castleShadows", 6},
-    {"fireShadows", 6}, {"hauntedShadows", 6}, {"sewerShadows", 6},
-    {"entityShadows", 6}, {"airShadows", 6}, {"overlays", 6},
-    {"shadow", 1}, {"airShadow", 1},
-    {"oil", 6}, {"oilShine", 1}, {"stealth", 1}, {"stealthBling", 1}, {"puddle", 1},
-    {"blank", 1}, {"blankWhite", 1}, {"tint", 1}, {"texTest", 1},
-    {"procFloor", 1}, {"procBorder", 4}, {"procWall", 1}, {"procWallShort", 1},
-    {"procWallGroup1", 8}, {"procWallGroup2", 8}, {"procWallGroup3", 9},
-    {"procWallGroup4", 8}, {"procWallGroup5", 9}, {"procWallGroup6", 7},
-    {"procFloorGroup1", 7}, {"procFloorGroup2", 7}, {"procFloorGroup3", 7},
-    {"procFloorGroup4", 7}, {"procFloorGroup5", 7}, {"procFloorGroup6", 7},
-    {"shopFloor", 7},
-    // pickups, pots, bombs, crates
-    {"coin", 1}, {"coinSpawn", 2}, {"coinCollect", 2}, {"chestOpen", 2},
-    {"breakables", 2}, {"pot1Debris", 1}, {"pot2Debris", 1}, {"potHit", 1}, {"potHitDebris", 1},
-    {"bomb", 1}, {"crate", 1}, {"crateWood", 1}, {"crateDebris", 1}, {"crateWoodDebris", 1},
-    // doors, locks and what opens them
-    {"doorUp", 1}, {"doorDown", 1}, {"doorToUp", 2}, {"doorToDown", 2},
-    {"lockUp", 1}, {"lockDown", 1}, {"lockOpen", 2},
-    {"keyDown", 1}, {"keyUp", 1}, {"keyToDown", 2}, {"keyUnlock", 2},
-    {"keyDownWood", 1}, {"keyUpWood", 1}, {"keyToDownWood", 2}, {"keyUnlockWood", 2},
-    {"keyWoodBurn", 2},
-    {"shieldDown", 1}, {"shieldUp", 1}, {"shieldToDown", 2},
-    {"shieldDownWood", 1}, {"shieldUpWood", 1}, {"shieldToDownWood", 2}, {"shieldWoodBurn", 2},
-    {"softSwitch", 2}, {"hardSwitch", 2},
-    {"telepad", 1}, {"teleportIn", 2}, {"teleportOut", 2}, {"telepadTarget", 1},
-    // exits, checkpoints, gates, breakable walls
-    {"exit", 1}, {"checkpoint", 1}, {"checkpointIdle", 1}, {"checkpointLight", 1},
-    {"gateFace", 1}, {"gateSide", 1}, {"gateDebris", 1}, {"gateSetDebris", 1},
-    {"goldGateFace", 1}, {"goldGateSide", 1}, {"goldGateDebris", 1}, {"goldGateSetDebris", 1},
-    {"breakWall", 1}, {"breakWallDebris", 1}, {"stoneDebris", 1},
-};
-// clang-format on
-
-TEST_F(BoardArt, EveryListHasTheElementsTheGameReads) {
-    for (const MinFrames& row : kMinFrames) {
-        const SpriteSheet* sheet = Sheet(row.name);
-        ASSERT_NE(sheet, nullptr) << row.name << " has no art";
-        EXPECT_GE(sheet->frames.size(), row.min) << row.name;
-    }
-}
 
 // Wall n animates from wallN when it is one of these.
 const int32_t kAnimatedWalls[] = {3, 4, 11, 12, 23, 31, 32, 58, 60, 68, 69, 70, 71, 72};

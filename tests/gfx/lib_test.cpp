@@ -63,26 +63,13 @@ Sprites FramesOf(const Lib& lib, const Lib::Field& f) {
     return lib.*f.sprites;
 }
 
-struct SceneRow {
-    std::string set, scene, source, onceLoop, segue, mirrored;
-};
-
-std::vector<SceneRow> ReadSceneRows() {
-    std::ifstream in(std::string(TILECRYPT_FIXTURES) + "/gfx/scene_sets.tsv");
-    EXPECT_TRUE(in) << "fixture missing";
-    std::vector<SceneRow> rows;
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        std::vector<std::string> cols;
-        std::stringstream ss(line);
-        std::string col;
-        while (std::getline(ss, col, '\t')) cols.push_back(col);
-        cols.resize(6);
-        rows.push_back({cols[0], cols[1], cols[2], cols[3], cols[4], cols[5]});
-    }
-    return rows;
+// The shipped table's text, for tables that add to it.
+std::string ShippedTableText() {
+    std::ifstream in(std::string(TILECRYPT_SOURCE_ASSETS) + "/" + std::string(kSceneTablePath), std::ios::binary);
+    EXPECT_TRUE(in) << "no shipped scene table";
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 class LibTest : public ::testing::Test {
@@ -90,12 +77,17 @@ protected:
     void SetUp() override {
         platform::Log::SetEcho(false);
         lib = std::make_unique<Lib>();
+        shipped_ = Lib::sceneTable();
     }
     void TearDown() override {
         Lib::Reset();
         Anim::ResetClassState();
+        Lib::UseSceneTable(shipped_);
     }
     std::unique_ptr<Lib> lib;
+
+private:
+    SceneTable shipped_;
 };
 
 TEST_F(LibTest, FillTakesSheetsByFieldNameAndMarksTheRestWithTheTestSprite) {
@@ -123,7 +115,29 @@ TEST_F(LibTest, FillTakesSheetsByFieldNameAndMarksTheRestWithTheTestSprite) {
     EXPECT_EQ(lib->flashMaterial.name, "flashMaterial");
 }
 
-TEST_F(LibTest, EveryListedSceneExistsWithItsFramesLoopSegueAndMirror) {
+void ExpectSceneOfRow(const Lib& lib, const SceneRow& r) {
+    SCOPED_TRACE(r.set + " " + r.scene);
+    const SceneSet* set = lib.SceneSetByName(r.set);
+    ASSERT_NE(set, nullptr);
+    auto it = set->find(r.scene);
+    ASSERT_NE(it, set->end());
+    const AnimScene& s = it->second;
+    const Sprites all = FramesOf(lib, FieldNamed(r.source));
+    EXPECT_EQ(s.frames, r.element ? Sprites{all.at(*r.element)} : all);
+    EXPECT_EQ(s.loop, !r.once);
+    EXPECT_EQ(s.segue.value_or(""), r.segue);
+    EXPECT_TRUE(s.tag.empty());
+    if (r.mirrored) {
+        ASSERT_TRUE(s.transFrames.has_value());
+        ASSERT_EQ(s.transFrames->size(), 1u);
+        EXPECT_EQ(s.transFrames->at(0).localRotation, platform::Rotation::MirrorX());
+        EXPECT_EQ(s.transFrames->at(0).localScale, (platform::Vec3{1, 1, 1}));
+    } else {
+        EXPECT_FALSE(s.transFrames.has_value());
+    }
+}
+
+TEST_F(LibTest, EveryRowOfTheTableBuildsItsSceneAndNothingElse) {
     auto atlas = FullAtlas();
     lib->Fill(*atlas);
     ASSERT_TRUE(lib->fieldsWithoutArt.empty());
@@ -131,59 +145,50 @@ TEST_F(LibTest, EveryListedSceneExistsWithItsFramesLoopSegueAndMirror) {
     EXPECT_EQ(Lib::inst, lib.get());
     EXPECT_TRUE(lib->sceneSetsWithMissingFrames.empty());
 
-    const auto rows = ReadSceneRows();
-    ASSERT_EQ(rows.size(), 317u);
+    const SceneTable& table = Lib::sceneTable();
     std::map<std::string, std::set<std::string>> listed;
-    for (const SceneRow& r : rows) {
-        SCOPED_TRACE(r.set + " " + r.scene);
+    for (const SceneRow& r : table.rows) {
         listed[r.set].insert(r.scene);
-        const SceneSet* set = lib->SceneSetByName(r.set);
-        ASSERT_NE(set, nullptr);
-        auto it = set->find(r.scene);
-        ASSERT_NE(it, set->end());
-        const AnimScene& s = it->second;
-
-        Sprites want;
-        if (auto br = r.source.find('['); br != std::string::npos) {
-            const Sprites all = FramesOf(*lib, FieldNamed(r.source.substr(0, br)));
-            want = {all.at(std::stoul(r.source.substr(br + 1)))};
-        } else {
-            want = FramesOf(*lib, FieldNamed(r.source));
-        }
-        EXPECT_EQ(s.frames, want);
-        EXPECT_EQ(s.loop, r.onceLoop == "loop");
-        EXPECT_EQ(s.segue.value_or(""), r.segue);
-        EXPECT_TRUE(s.tag.empty());
-        if (r.mirrored == "yes") {
-            ASSERT_TRUE(s.transFrames.has_value());
-            ASSERT_EQ(s.transFrames->size(), 1u);
-            EXPECT_EQ(s.transFrames->at(0).localRotation, platform::Rotation::MirrorX());
-            EXPECT_EQ(s.transFrames->at(0).localScale, (platform::Vec3{1, 1, 1}));
-        } else {
-            EXPECT_FALSE(s.transFrames.has_value());
-        }
-        // Every segue lands on another scene of the same set.
-        if (s.segue) {
-            EXPECT_NE(*s.segue, r.scene);
-            EXPECT_TRUE(set->count(*s.segue));
-        }
+        ExpectSceneOfRow(*lib, r);
     }
-
-    // 56 sets, and no set holds scenes beyond the listed ones, except the fire weapons'.
-    ASSERT_EQ(Lib::SceneSetNames().size(), 56u);
-    EXPECT_EQ(listed.size(), 56u);
-    const std::map<std::string, std::set<std::string>> extra = {
-        {"weaponEquipScenes", {"swordFire", "wandFire", "swordFireBreak", "wandFireBreak"}},
-        {"slashScenes", {"swordFire", "wandFire"}},
-    };
     for (const std::string& name : Lib::SceneSetNames()) {
-        SCOPED_TRACE(name);
         std::set<std::string> have;
         for (const auto& [scene, _] : *lib->SceneSetByName(name)) have.insert(scene);
-        std::set<std::string> want = listed[name];
-        if (auto e = extra.find(name); e != extra.end()) want.insert(e->second.begin(), e->second.end());
-        EXPECT_EQ(have, want);
+        EXPECT_EQ(have, listed[name]) << name;
     }
+    EXPECT_EQ(lib->SceneSetByName("noSuchScenes"), nullptr);
+}
+
+// A set the game code has no member for needs rows in the table and nothing else; the library
+// holds it by name.
+TEST_F(LibTest, ANewSetNeedsOnlyRowsInTheTable) {
+    const std::string rows =
+        "# a lamp that flickers, then glows\n"
+        "lampScenes\tglow\tflameOn\t\tloop\t\tno\n"
+        "lampScenes\tflicker\tflame\t1\tonce\tglow\tyes\n"
+        "lampScenes\tlit\tblank\t\tonce\t\tno\n";
+    const SceneTable& table = Lib::UseSceneTable(Lib::ReadSceneTable(ShippedTableText() + rows, "lamps.tsv"));
+    EXPECT_TRUE(table.errors.empty()) << table.errors.front();
+    ASSERT_EQ(table.sets.back(), "lampScenes");
+
+    auto atlas = FullAtlas();
+    lib->Fill(*atlas);
+    Lib::Init(lib.get());
+    const SceneSet* lamp = lib->SceneSetByName("lampScenes");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->size(), 3u);
+    for (const SceneRow& r : table.rows)
+        if (r.set == "lampScenes") ExpectSceneOfRow(*lib, r);
+    EXPECT_EQ(lamp->at("flicker").frames, Sprites{lib->flame[1]});
+    EXPECT_EQ(lamp->at("lit").frames, Sprites{lib->blank});
+    EXPECT_EQ(lib->otherSceneSets.size(), 1u);
+    // The member sets are built as before.
+    EXPECT_EQ(lib->playerScenes.at("left").frames, lib->playerLeft);
+
+    // A later Init from a table without the set leaves it out.
+    Lib::UseSceneTable(Lib::ReadSceneTable(ShippedTableText(), "shipped.tsv"));
+    Lib::Init(lib.get());
+    EXPECT_EQ(lib->SceneSetByName("lampScenes"), nullptr);
 }
 
 TEST_F(LibTest, FireWeaponScenesUseTheirOwnArtAndTheSwordSlash) {
@@ -201,40 +206,29 @@ TEST_F(LibTest, FireWeaponScenesUseTheirOwnArtAndTheSwordSlash) {
     EXPECT_FALSE(lib->slashScenes.at("swordFire").loop);
 }
 
-TEST_F(LibTest, PigAndSpawnerIconSetsHoldExactlyTheirRuleBuiltNames) {
+// A turner asks for its facing ("up" + grade) and its turns ("up" + "to" + "right" + grade).
+TEST_F(LibTest, PigSetHoldsExactlyTheFacingsAndTurnsATurnerAsksFor) {
     auto atlas = FullAtlas();
     lib->Fill(*atlas);
     Lib::Init(lib.get());
 
-    std::set<std::string> pig = {"up", "right", "down", "left", "upTough", "rightTough", "downTough",
-                                 "leftTough", "upTougher", "rightTougher", "downTougher",
-                                 "leftTougher", "upPush", "rightPush", "downPush", "leftPush",
-                                 "upGold", "rightGold", "downGold", "leftGold", "upCharge",
-                                 "rightCharge", "downCharge", "leftCharge"};
-    const char* turns[] = {"uptoright", "righttodown", "downtoleft", "lefttoup",
-                           "uptoleft",  "lefttodown",  "downtoright", "righttoup"};
-    for (const char* v : {"", "Tough", "Tougher", "Push", "Gold", "Charge"})
-        for (const char* t : turns) pig.insert(std::string(t) + v);
+    std::set<std::string> pig;
+    const char* dirs[] = {"up", "right", "down", "left"};
+    for (const char* grade : {"", "Tough", "Tougher", "Push", "Gold", "Charge"}) {
+        for (const char* from : dirs) {
+            pig.insert(std::string(from) + grade);
+            for (const char* to : dirs)
+                if (std::string(from) != to) pig.insert(std::string(from) + "to" + to + grade);
+        }
+    }
+    // A turner never turns about on the spot, so no up-to-down or left-to-right turns.
+    for (const char* grade : {"", "Tough", "Tougher", "Push", "Gold", "Charge"})
+        for (const char* about : {"uptodown", "downtoup", "lefttoright", "righttoleft"})
+            pig.erase(std::string(about) + grade);
     ASSERT_EQ(pig.size(), 72u);
     std::set<std::string> havePig;
     for (const auto& [name, _] : lib->pigScenes) havePig.insert(name);
     EXPECT_EQ(havePig, pig);
-
-    const char* monsters[] = {"Skeleton", "Slime", "Turner", "Hopper", "TurnerPush", "SkeletonPush",
-                              "Ghost", "TurnerTough", "Bishop", "Splitter", "Mokujin", "King",
-                              "TurnerTougher", "Walker", "SkeletonBomb", "Shroomer", "Puddler",
-                              "TurnerCharge"};
-    std::set<std::string> icons = {"out", "hidden"};
-    for (size_t i = 0; i < std::size(monsters); ++i) {
-        icons.insert(monsters[i]);
-        icons.insert(std::string("in") + monsters[i]);
-        EXPECT_EQ(lib->spawnerIconScenes.at(monsters[i]).frames, Sprites{lib->spawnerIcons[i]})
-            << monsters[i];
-    }
-    ASSERT_EQ(icons.size(), 38u);
-    std::set<std::string> haveIcons;
-    for (const auto& [name, _] : lib->spawnerIconScenes) haveIcons.insert(name);
-    EXPECT_EQ(haveIcons, icons);
 }
 
 TEST_F(LibTest, InitBuildsWallTablesAndResetForgetsTheLibrary) {
@@ -336,6 +330,19 @@ TEST_F(LibTest, AssetCheckCountsMissingArtAndLeavesTheLibraryAlone) {
         EXPECT_EQ(CheckAssets(*atlas, out), 0);
         EXPECT_EQ(out.str().substr(0, out.str().find('\n')),
                   "fields without art: 0 of " + std::to_string(art));
+    }
+    {
+        // A bad row of the table fails the check, reported ahead of the rest.
+        const std::string text = ShippedTableText();
+        const int badLine = int(std::count(text.begin(), text.end(), '\n')) + 1;
+        Lib::UseSceneTable(Lib::ReadSceneTable(text + "coinScenes\tshine\tcoinShine\t\tloop\t\tno\n", "t.tsv"));
+        auto atlas = FullAtlas();
+        std::ostringstream out;
+        EXPECT_EQ(CheckAssets(*atlas, out), 1);
+        EXPECT_EQ(out.str(), "scene table error: t.tsv:" + std::to_string(badLine) +
+                                 ": unknown source field 'coinShine': not a sprite field of the asset library\n"
+                                 "fields without art: 0 of " + std::to_string(art) +
+                                 "\nscene sets with missing frames: 0\nlists short of elements: 0\n");
     }
     EXPECT_EQ(Lib::inst, lib.get());
 }

@@ -33,9 +33,4 @@ inline bool SamePicture(const platform::Sprite* a, const platform::Sprite* b) {
     return a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h;
 }
 
-struct MinFrames {
-    const char* name;
-    size_t min;
-};
-
 }  // namespace testsupport
