@@ -85,9 +85,12 @@ void Player::OnMade() {
 
 void Player::LoadInput() {
     const bool idle = ControllerIdle();
-    // On oil the player keeps sliding without a key.
+    // On oil the player keeps sliding without a key. The slide is no choice of the player's, so
+    // the held-key guard must not veto it: a held key counts again from the slide's end (else a
+    // slide toward a threatened cell would be refused on every idle frame for ever).
     if (idle && state == State::SLIDING && CanWalk(dir)) {
         input = dir;
+        keyRepeat = 0;
         return;
     }
     // Nothing to walk to, push, swap with or hit: the player is trapped.

@@ -84,7 +84,8 @@ class Legend {
     }
     void Print(std::ostream& out) const {
         out << "legend:\n  . nothing\n";
-        for (const std::string& kind : order_) out << "  " << chars_.at(kind) << ' ' << kind << '\n';
+        for (const std::string& kind : order_)
+            out << "  " << chars_.at(kind) << ' ' << (kind.empty() ? "\"\" (an empty run)" : kind) << '\n';
         if (!unknown_.empty()) {
             out << "  ? unknown:";
             for (const std::string& k : unknown_) out << ' ' << k;

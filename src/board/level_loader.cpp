@@ -173,6 +173,15 @@ void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* as
     ApplyRememberedPaths(paths);
     ApplyRememberedConnections(conns);
     CastWallShadows();
+    if (!HasPlayer()) Problem("the level has no \"Player\" on its entity layer; there is nothing to play");
+}
+
+bool Map::HasPlayer() const {
+    const Layer& entity = layers.at("entity");
+    for (const auto& [p, t] : entity) {
+        if (t && t->id == "Player") return true;
+    }
+    return false;
 }
 
 bool Map::TakeLevelText(const platform::TextAsset* level, const platform::Assets* assets) {
@@ -425,12 +434,10 @@ void Map::ReadLayerXml(std::string_view layerXml, std::string_view layerKey) {
         start = comma + 1;
         ++runNo;
         const std::string where = "layer " + Quote(key) + ", run " + std::to_string(runNo);
-        if (text.empty()) {
-            // Nothing at all in the layer is an empty layer, not a broken run.
-            if (!(runNo == 1 && comma == layerXml.size())) Problem(where + " is empty; skipped");
-            continue;
-        }
-        const LayerRun run = ParseLayerRun(text);
+        // Nothing at all in the layer is an empty layer, with no run in it.
+        if (text.empty() && runNo == 1 && comma == layerXml.size()) continue;
+        // An empty run between commas is the id "" on one cell.
+        const LayerRun run = text.empty() ? LayerRun() : ParseLayerRun(text);
         if (!run.error.empty()) {
             Problem(where + " " + Quote(text) + ": " + run.error + "; skipped");
             continue;
@@ -447,11 +454,13 @@ void Map::ReadLayerXml(std::string_view layerXml, std::string_view layerKey) {
 
         int32_t n = 1;
         const std::string kind = PrefixAndNumber(run.id, n);
-        const bool known = KnownId(kind);
-        if (!known)
+        // An id the catalogue does not know still makes its tiles (plain ones showing the test
+        // sprite, so a misspelt id is seen on the board); it is reported once per level.
+        if (!KnownId(kind) && reportedUnknown_.insert(run.id).second)
             Problem(where + ": unknown id " + Quote(run.id) + " at " +
                     Pos(int32_t(width ? cursor % width : 0), int32_t(width ? cursor / width : 0)).ToString() +
-                    "; its cells are left empty");
+                    (key == "levelControl" ? "; the entity there leaves a plain tile with the test sprite when it dies"
+                                           : "; a plain tile with the test sprite stands in"));
         const int32_t nameIndex = record ? report_->NameIndex(run.id) : -1;
 
         const int64_t cells = std::min<int64_t>(run.count, area - cursor);
@@ -459,7 +468,6 @@ void Map::ReadLayerXml(std::string_view layerXml, std::string_view layerKey) {
         for (int64_t k = 0; k < cells; ++k, ++cursor) {
             const Pos cell(int32_t(cursor % width), int32_t(cursor / width));
             if (record) record->cells[size_t(cursor)] = nameIndex + 1;
-            if (!known) continue;
             if (key == "levelControl") {
                 Tile* const* e = entities.Get(cell);
                 if (!e || !*e) {

@@ -174,6 +174,8 @@ class Map : public Ground {
     Tile* TileAt(Pos p) const;
     // The solid object on p, or the one moving into p this turn.
     Tile* GetEntity(Pos p) const;
+    // A tile of id "Player" stands on the entity layer.
+    bool HasPlayer() const;
     // Something stands on p, or p is a wall.
     bool Hidden(Pos p) const;
     // Between world and map-pixel space (y flipped over the board's height).
@@ -317,6 +319,7 @@ class Map : public Ground {
     LevelReport* report_ = nullptr;
     std::string source_;  // the level file's path, for problem lines
     bool areaListBuilt_ = false;
+    std::unordered_set<std::string> reportedUnknown_;  // unknown ids already reported
 
     // The walk-distance flood over the floor layer's array, and the same flood cell by cell for
     // a floor layer that has cells outside its array.

@@ -152,6 +152,16 @@ void Tile::Kill(bool pool) {
     }
     if (spriteObj) killedSpriteName_ = spriteObj->name();
     active = false;
+    // The effects that drive the tile's own sprite end with it, before the sprite goes back to
+    // the pool (where something else may take it over).
+    if (spawnGfx) {
+        spawnGfx->Release();
+        spawnGfx.reset();
+    }
+    if (gfx) {
+        gfx->active = false;
+        gfx.reset();
+    }
     if (anim) anim->active = false;
     for (Anim* a : extraAnims)
         if (a) a->active = false;

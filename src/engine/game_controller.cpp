@@ -138,7 +138,10 @@ void GameController::Loop() {
             return;
         }
         if (!player) {
-            NewGame();
+            // A board that came up without a player (a level with none, a level that failed to
+            // load) is built once and then holds: building it again every frame would change
+            // nothing and repeat its problems 30 times a second. R builds it again.
+            if (!boardWithoutPlayer) NewGame();
             return;
         }
         Player* p = PlayerActor();
@@ -438,6 +441,7 @@ void GameController::NewGame() {
     camControl = std::make_unique<CameraControl>(&stage.camera, map->lockX, map->lockY);
     // The board opens with the camera gliding from the remembered view to the player.
     camControl->target = Map::camStart;
+    camControl->lockPoint = Map::camStart;
     camControl->SkipPan();
     if (player) camControl->target = player->ToCam();
     KeepAnchorsOnCamera();
@@ -450,6 +454,8 @@ void GameController::NewGame() {
     levelNumberVisible = Map::firstPlay && !hints;
     fadeLevelNumberCount = levelNumberVisible ? FADE_LEVEL_NUMBER_DELAY : 0;
     Map::firstPlay = false;
+    boardWithoutPlayer = player == nullptr;
+    if (boardWithoutPlayer) platform::Log::Line("the board has no player: nothing to play until R restarts it");
 }
 
 void GameController::TryAgain(bool fromPopUp) {

@@ -188,6 +188,9 @@ class GameController : public Controller {
     float levelNumberAlpha = 1;
     int32_t levelNumber = 0;
 
+    // The last new game made no player; the board holds until a restart.
+    bool boardWithoutPlayer = false;
+
     // Debug switch: every map is endless.
     bool testEndlessMode = false;
 

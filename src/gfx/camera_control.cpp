@@ -74,14 +74,18 @@ CameraControl::CameraControl(platform::Camera* cam_, bool lockX_, bool lockY_)
 
 CameraControl::~CameraControl() = default;
 
+platform::Vec3 CameraControl::Goal() const {
+    return {lockX ? lockPoint.x : target.x, lockY ? lockPoint.y : target.y, target.z};
+}
+
 void CameraControl::SkipPan() {
-    real = target;
+    real = Goal();
     if (cam) cam->position = {RoundHalfEven(real.x), RoundHalfEven(real.y), cam->position.z};
 }
 
 void CameraControl::Main() {
     if (lookAts.empty()) {
-        real += (target - real) * INTERPOLATION;
+        real += (Goal() - real) * INTERPOLATION;
         if (cam) {
             cam->position = {SnapQuarter(real.x + shakeOffset.x), SnapQuarter(real.y + shakeOffset.y),
                              cam->position.z};

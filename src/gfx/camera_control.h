@@ -76,6 +76,8 @@ class CameraControl {
     LookAtEvent* LookAt(const std::vector<T*>& targets, std::function<void()> action) {
         return LookAt(LookTarget::List(targets), std::move(action));
     }
+    // Where the camera heads: target, with the locked axes kept at lockPoint.
+    platform::Vec3 Goal() const;
     // The camera is busy with look-at events; the turn engine waits meanwhile.
     bool LookingAt() const { return !lookAts.empty(); }
     // targets has been shown at least thresh times (never shown counts 0).
@@ -119,6 +121,9 @@ class CameraControl {
     platform::Vec3 target{};
     bool lockX = false;
     bool lockY = false;
+    // On a locked axis the camera keeps this point's coordinate (the new game sets the map's
+    // camera start): the level does not scroll along that axis.
+    platform::Vec3 lockPoint{};
     std::deque<std::unique_ptr<LookAtEvent>> lookAts;
     platform::Camera* cam = nullptr;
     platform::Vec3 shakeOffset{};

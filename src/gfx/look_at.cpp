@@ -100,7 +100,8 @@ void LookAtEvent::Main() {
                 active = false;
             } else {
                 const float z = cam ? cam->position.z : 0.f;
-                home = c ? platform::Vec3{c->target.x, c->target.y, z} : dest;
+                const platform::Vec3 goal = c ? c->Goal() : dest;
+                home = {goal.x, goal.y, z};
                 gfx = std::make_unique<CameraPan>(cam, dest, home, &QuadEaseInOut, RETURN_FRAMES);
                 state = State::RETURN;
             }

@@ -45,10 +45,10 @@ TEST_F(CheckLevelTest, PrintsEachLayerWithALegendAndNoProblem) {
     EXPECT_EQ(Check(Fixture("wired.xml")), 0);
     ExpectHas("name: wired, 6 x 4, background 2, lockX true, lockY false\n");
     ExpectHas("layer \"tile\":\n  WWWWWW\n  WFFFFW\n  WFFFFW\n  WWWWW.\n");
-    ExpectHas("layer \"entity\":\n  ......\n  .S..D.\n  .HskD.\n  ......\n");
+    ExpectHas("layer \"entity\":\n  ......\n  .SP.D.\n  .HskD.\n  ......\n");
     ExpectHas("layer \"area\":\n  ......\n  ..AA..\n  ...A..\n  ......\n");
     ExpectHas(
-        "legend:\n  . nothing\n  W Wall\n  F Floor\n  S Snake\n  D Door\n  H HardSwitch\n  s SoftSwitch\n"
+        "legend:\n  . nothing\n  W Wall\n  F Floor\n  S Snake\n  P Player\n  D Door\n  H HardSwitch\n  s SoftSwitch\n"
         "  k Skeleton\n  A AreaSwitch\n");
     ExpectHas("problems: 0\n");
 
@@ -72,9 +72,10 @@ TEST_F(CheckLevelTest, ReportsEveryProblemAndFails) {
     EXPECT_EQ(Check(file), 1);
     ExpectHas("layer \"tile\":\n  WWW\n  ?F.\n");
     ExpectHas("  ? unknown: Flor\n");
-    ExpectHas("problems: 2\n  " + file +
+    ExpectHas("problems: 3\n  " + file +
               ": layer \"tile\", run 2 \"Floor:99999999999\": the count does not fit 32 bits; skipped\n  " +
-              file + ": layer \"tile\", run 3: unknown id \"Flor\" at (0,1); its cells are left empty\n");
+              file + ": layer \"tile\", run 3: unknown id \"Flor\" at (0,1); a plain tile with the test sprite stands in\n  " +
+              file + ": the level has no \"Player\" on its entity layer; there is nothing to play\n");
 }
 
 TEST_F(CheckLevelTest, FilesThatAreNoLevel) {

@@ -165,8 +165,9 @@ TEST_F(MapTest, LayerRunsFillCellsAlongRows) {
         {"Floor:x2,Wall", 3, 1, "W..", "the count \"x2\" is not a whole number"},
         {"Floor:-2,Wall", 3, 1, "W..", "the count is negative"},
         {"-:-2,Wall", 3, 1, "W..", "the count is negative"},
-        {"Bogus:2,Floor", 3, 1, "..F", "unknown id \"Bogus\" at (0,0); its cells are left empty"},
-        {"Floor,,Wall", 3, 1, "FW.", "run 2 is empty"},
+        // An unknown id makes plain tiles (reported once); an empty run is the id "" on one cell.
+        {"Bogus:2,Floor,Bogus", 4, 1, "BBFB", "unknown id \"Bogus\" at (0,0); a plain tile with the test sprite"},
+        {"Floor,,Wall", 3, 1, "F_W", ""},
         {"%:2,Wall", 3, 1, "W..", "the run names no id"},
     };
     for (const Case& c : cases) {
@@ -260,7 +261,7 @@ TEST_F(MapTest, LevelAttributesAndLogLines) {
     EXPECT_EQ(lines[0], "editor load failed, default to internal");
     EXPECT_EQ(lines[1], "loaded game level: inline");
     EXPECT_EQ(Draw(m.tiles, 6, 4), "WWWWWW|WFFFFW|WFFFFW|WWWWW.");
-    EXPECT_EQ(Draw(m.layers.at("entity"), 6, 4), "......|.S..D.|.HSSD.|......");
+    EXPECT_EQ(Draw(m.layers.at("entity"), 6, 4), "......|.SP.D.|.HSSD.|......");
 }
 
 TEST_F(MapTest, PathsAttachThroughAPlainFloorAndTheLastOneWins) {
