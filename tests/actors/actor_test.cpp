@@ -515,5 +515,28 @@ TEST_F(ActorTest, ASpawnedActorSitsOutAndPressesItsCell) {
     EXPECT_EQ(map().TileAt(Pos(0, 0)), floor);
 }
 
+// A skull killed while its spawn-in hop still runs takes the hop with it: the sprite goes back to
+// the pool as it was, and nothing moves or flashes it afterwards.
+TEST_F(ActorTest, AKillEndsTheEffectsDrivingTheTilesSprite) {
+    Board({".."});
+    Tile* floor = map().TileAt(Pos(0, 0));
+    auto* skull = dynamic_cast<Monster*>(floor->Spawn("Skeleton"));
+    ASSERT_NE(skull, nullptr);
+    ASSERT_NE(skull->spawnGfx, nullptr);
+    platform::SpriteRenderer* r = skull->spriteRender;
+    ASSERT_NE(r, nullptr);
+    const platform::Vec3 rest = skull->spawnGfx->startV;
+    gc->UpdateGfx();  // one frame of the hop: the sprite is up and flashing
+    ASSERT_GT(r->flashAmount, 0.f);
+
+    skull->Hit(nullptr, true);
+    EXPECT_EQ(skull->spawnGfx, nullptr);
+    EXPECT_EQ(r->flashAmount, 0.f);
+    EXPECT_EQ(r->node->localPosition, rest);
+    for (int i = 0; i < 4; ++i) gc->UpdateGfx();
+    EXPECT_EQ(r->flashAmount, 0.f) << "the pooled sprite is left alone";
+    EXPECT_EQ(r->node->localPosition, rest);
+}
+
 }  // namespace
 }  // namespace tc

@@ -336,6 +336,19 @@ TEST_F(MapTest, ConnectionsWireByTheSlavesKind) {
     EXPECT_EQ(hard->killSwitch, nullptr);
 }
 
+// A level-control id the catalogue does not know is still what the entity leaves behind (a
+// plain tile showing the test sprite), and it is reported.
+TEST_F(MapTest, AnUnknownLevelControlIdBecomesWhatTheEntityLeaves) {
+    Map& m = Load(R"(<level background="0" w="2" h="1" lockX="0" lockY="0">
+        <tile>Floor:2</tile><entity>Player,Skeleton</entity><levelControl>-,Bogus3</levelControl></level>)");
+    Tile* skull = m.layers.at("entity").at(Pos(1, 0));
+    EXPECT_EQ(skull->spawned, "Bogus3");
+    EXPECT_TRUE(LogHas("unknown id \"Bogus3\" at (1,0); the entity there leaves a plain tile"));
+    skull->Kill(true);
+    ASSERT_FALSE(WithId("Bogus").empty());
+    EXPECT_EQ(WithId("Bogus")[0]->pos, Pos(1, 0));
+}
+
 TEST_F(MapTest, LaterConnectionOfTheSameSlaveReplacesTheMaster) {
     Map& m = Load(R"(<level background="0" w="3" h="1" lockX="0" lockY="0">
         <tile>Floor:3</tile><entity>Door,SoftSwitch,HardSwitch</entity>
