@@ -1,10 +1,13 @@
 #pragma once
 // What board objects see of the game controller: the state of the turn they act in, the board's
 // size and player, the sprite objects they draw with, and the few requests a rule makes of the
-// game (the player died, an exit was reached, a kill counts for the achievements). The game
-// controller (src/engine) implements it; tiles reach it through Tile::gc.
+// game (the player died, an exit was reached, a kill counts for the achievements, a hard switch
+// went down under the player). The game controller (src/engine) implements it; tiles reach it
+// through Tile::gc.
 #include <cstdint>
+#include <memory>
 
+#include "gfx/camera_control.h"
 #include "gfx/sprite_objects.h"
 #include "platform/node.h"
 
@@ -37,6 +40,8 @@ class Controller : public SpriteObjects {
     virtual void GameOver() = 0;
     // Told of every tile killed by a hit; the kill achievements count them.
     virtual void AchievementKill(Tile* target) = 0;
+    // A hard switch went down under the player: a held direction does not walk on over it.
+    virtual void PlayerTriggeredSwitch() = 0;
 
     // A copy of t's sprite that falls away (a hopper landing where there is no floor).
     void CreateFallDebris(Tile* t);
@@ -47,6 +52,9 @@ class Controller : public SpriteObjects {
     int32_t height = 0;
     // The player's tile, null while there is none.
     Tile* player = nullptr;
+    // The camera of the board, made by each new game for the level's lock flags; switches send
+    // it to look at what they change.
+    std::unique_ptr<CameraControl> camControl;
 
     State state = State::IDLE;
     // Frames left in the current move phase or pause.

@@ -386,11 +386,11 @@ void Map::ApplyRememberedConnections(const RememberedConns& conns) {
         } else if (kind == "SecretSwitch" || kind == "HardSwitch" || kind == "SoftSwitch") {
             Switch* s = dynamic_cast<Switch*>(slave);
             Switch* p = s ? power() : nullptr;
-            if (s && p && seams.enslave) seams.enslave(*s, *p);
+            if (s && p) s->Enslave(p);
         } else {
             Switch* own = slave->GetKillSwitch();
             Switch* p = power();
-            if (own && p && seams.enslave) seams.enslave(*own, *p);
+            if (own && p) own->Enslave(p);
         }
     }
 }

@@ -90,10 +90,6 @@ struct MapSeams {
     std::unordered_map<std::string, void (*)(Tile& t, std::string_view pts)> pathUses;
     // A teleport pad's target.
     void (*setTeleTarget)(Tile& pad, Tile& target) = nullptr;
-    // Puts a switch under a master (the switch rules' Enslave) and registers a switch's step
-    // trigger on one cell of its area (AddTrigger).
-    void (*enslave)(Switch& slave, Switch& master) = nullptr;
-    void (*addTrigger)(Switch& sw, Pos p) = nullptr;
 };
 
 class Map : public Ground {

@@ -237,7 +237,7 @@ void Map::CreateAreaSwitchList() {
         auto take = [&](Pos p) {
             index[p] = b;
             areaSwitches.erase(p);
-            if (seams.addTrigger) seams.addTrigger(*sw, p);
+            sw->AddTrigger(p);
             queue.push_back(p);
         };
         queue.clear();

@@ -500,6 +500,10 @@ void GameController::AchievementKill(Tile* target) {
     if (seams.achievementKill) seams.achievementKill(target);
 }
 
+void GameController::PlayerTriggeredSwitch() {
+    if (Player* p = PlayerActor()) p->justTriggeredSwitch = true;
+}
+
 void GameController::AssignInst(GameController* target) {
     inst = target;
     Tile::gc = target;

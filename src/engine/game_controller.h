@@ -161,6 +161,7 @@ class GameController : public Controller {
 
     // Told of every tile killed by a hit; the kill achievements count them.
     void AchievementKill(Tile* target) override;
+    void PlayerTriggeredSwitch() override;
 
     // --- fields ---
 
@@ -171,8 +172,6 @@ class GameController : public Controller {
 
     std::unique_ptr<Map> map;
     std::shared_ptr<Gfx> backGfx;
-    // The camera of the board, made by each new game for the level's lock flags.
-    std::unique_ptr<CameraControl> camControl;
 
     // Frames since the new game.
     int32_t frameCount = 0;

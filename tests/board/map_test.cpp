@@ -279,19 +279,6 @@ TEST_F(MapTest, PathsAttachThroughAPlainFloorAndTheLastOneWins) {
 }
 
 TEST_F(MapTest, ConnectionsWireByTheSlavesKind) {
-    struct Enslaved {
-        Switch* slave;
-        Switch* master;
-    };
-    static std::vector<Enslaved>* sink;
-    std::vector<Enslaved> enslaved;
-    sink = &enslaved;
-    Map::seams.enslave = [](Switch& s, Switch& master) { sink->push_back({&s, &master}); };
-    static std::vector<std::pair<Switch*, Pos>>* triggerSink;
-    std::vector<std::pair<Switch*, Pos>> triggers;
-    triggerSink = &triggers;
-    Map::seams.addTrigger = [](Switch& s, Pos p) { triggerSink->emplace_back(&s, p); };
-
     Map& m = Load(ReadFixture("levels/wired.xml"));
     const Map::Layer& entity = m.layers.at("entity");
     Tile* doorA = entity.at(Pos(4, 1));
@@ -321,18 +308,24 @@ TEST_F(MapTest, ConnectionsWireByTheSlavesKind) {
     EXPECT_EQ(m.areaSwitches.at(Pos(2, 1)), 0);
     EXPECT_EQ(m.areaSwitches.at(Pos(3, 1)), 1);
     EXPECT_EQ(m.areaSwitches.at(Pos(3, 2)), 2);
-    const std::vector<std::pair<Switch*, Pos>> expectTriggers{
-        {m.areaSwitchList[0], Pos(2, 1)}, {m.areaSwitchList[1], Pos(3, 1)}, {m.areaSwitchList[2], Pos(3, 2)}};
-    EXPECT_EQ(triggers, expectTriggers);
+    // Each area switch has one trigger on each cell of its region (the first cell too, once).
+    for (Switch* sw : m.areaSwitchList) {
+        ASSERT_EQ(sw->triggers.size(), 1u);
+        EXPECT_EQ(sw->triggers.begin()->first, sw->pos);
+        const std::vector<Map::StepTrigger>* list = m.stepTriggers.Get(sw->pos);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(std::count(list->begin(), list->end(), sw->triggers.begin()->second), 1);
+    }
 
     // A switch slave is enslaved itself; any other slave through its kill switch, here to the
     // area switch of a floor cell with no entity on it.
-    ASSERT_EQ(enslaved.size(), 2u);
-    EXPECT_EQ(enslaved[0].slave, soft);
-    EXPECT_EQ(enslaved[0].master, hard);
+    EXPECT_EQ(soft->master, hard);
+    ASSERT_TRUE(hard->slaves.has_value());
     ASSERT_NE(snake->killSwitch, nullptr);
-    EXPECT_EQ(enslaved[1].slave, snake->killSwitch);
-    EXPECT_EQ(enslaved[1].master, m.areaSwitchList[1]);
+    EXPECT_EQ(*hard->slaves, std::vector<Switch*>{soft});
+    EXPECT_EQ(snake->killSwitch->master, m.areaSwitchList[1]);
+    ASSERT_TRUE(m.areaSwitchList[1]->slaves.has_value());
+    EXPECT_EQ(*m.areaSwitchList[1]->slaves, std::vector<Switch*>{snake->killSwitch});
     EXPECT_EQ(hard->killSwitch, nullptr);
 }
 
