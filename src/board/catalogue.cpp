@@ -9,6 +9,7 @@
 #include "board/map.h"
 #include "board/prefix.h"
 #include "core/rng.h"
+#include "gfx/camera_control.h"
 
 namespace tc {
 
@@ -137,6 +138,8 @@ Tile* MakePlayer(std::string_view name, int32_t n, Pos cell, std::optional<std::
     Pos start = cell;
     Tile* checkpoint = nullptr;
     if (!Map::procedural) {
+        // A level started afresh shows its look-at events again.
+        if (Map::firstPlay) CameraControl::lookAtRegister.clear();
         checkpoint = Build(FindKind("Checkpoint"), Request("Checkpoint", "Checkpoint", 1, cell, layerKey));
         if (Map::firstPlay) {
             start = cell;

@@ -80,13 +80,8 @@ const KindRow kBoardKinds[] = {
     {"Bomb", "Bomb", nullptr, Naming::KEEP, L::First(&Lib::bomb, OBJ, true)},
     {"Chest", "Chest", nullptr, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
     {"Coin", "Coin", nullptr, Naming::KEEP, L::First(&Lib::coin, COIN, true)},
-    {"Door", "Door", nullptr, Naming::KEEP, L::OneByN(&Lib::doorUp, &Lib::doorDown, FLAT)},
-    {"Lock", "Lock", nullptr, Naming::KEEP, L::One(&Lib::lockUp, OBJ, false)},
     {"Exit", "Exit", nullptr, Naming::KEEP, L::One(&Lib::exit, FLAT, false)},
     {"Checkpoint", "Checkpoint", nullptr, Naming::KEEP, L::First(&Lib::checkpoint, FLAT, false)},
-    {"TelePad", "TelePad", nullptr, Naming::KEEP, L::First(&Lib::telepad, 1, false)},
-    // takes the place of the entity under it (see CreateTile)
-    {"Surprise", "Surprise", nullptr, Naming::KEEP, L::Nothing()},
 
     // --- plain tiles: built into the walls, no shadow of their own ---
     {"Gate", "", nullptr, Naming::KEEP, L::One(&Lib::gateSide, OBJ, false)},

@@ -1,6 +1,7 @@
 #include "engine/wiring.h"
 
 #include "actors/kinds.h"
+#include "furniture/kinds.h"
 #include "gfx/camera_control.h"
 
 namespace tc {
@@ -63,6 +64,7 @@ void Wiring::InstallGame() {
 
     // One line per folder that builds kinds.
     RegisterActorKinds();
+    RegisterFurnitureKinds();
 
     Actor::seams.cameraTarget = &CameraTargetToControl;
     Actor::seams.shake = &ShakeCamera;

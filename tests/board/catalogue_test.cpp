@@ -290,19 +290,15 @@ TEST_F(CatalogueTest, SurfaceAndMarkIdsChangeWhatIsThereAndReturnNothing) {
     ASSERT_EQ(WithId("Coin").size(), 1u);
     EXPECT_EQ(WithId("Coin")[0]->pos, Pos(2, 3));
 
-    // A surprise needs its class; until then the entity stays as it is.
+    // A surprise takes the entity's place in the layer, hiding it: its factory is told which.
     Tile* skull = CreateTile("Skeleton", 5, 5, "entity");
     map().layers["entity"][skull->pos] = skull;
+    Record("Surprise");
     EXPECT_EQ(CreateTile("Surprise", 5, 5, "levelControl"), nullptr);
-    EXPECT_TRUE(skull->active);
-    {
-        Record("Surprise");
-        EXPECT_EQ(CreateTile("Surprise", 5, 5, "levelControl"), nullptr);
-        ASSERT_EQ(requests, 1);
-        EXPECT_EQ(lastRequest.target, skull);
-        EXPECT_EQ(lastRequest.name, "Skeleton");
-        EXPECT_EQ(map().layers["entity"][Pos(5, 5)], map().allTiles.back());
-    }
+    ASSERT_EQ(requests, 1);
+    EXPECT_EQ(lastRequest.target, skull);
+    EXPECT_EQ(lastRequest.name, "Skeleton");
+    EXPECT_EQ(map().layers["entity"][Pos(5, 5)], map().allTiles.back());
 }
 
 TEST_F(CatalogueTest, ThePlayerStartsAtTheLevelStartOrTheCheckpoint) {
