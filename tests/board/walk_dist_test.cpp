@@ -356,6 +356,57 @@ TEST_F(WalkDistTest, TravelToStopsBeforeWhatBlocks) {
     }
 }
 
+// Area cells drawn as digits (the area number, '.' none). The hook of 1s starts at (3,0) but
+// reaches left to (2,2); the lone 1 at (0,3) is a region of its own; one more
+// region lies so far left in row 1 that it sits outside the table's array, which the table
+// visits last. Switches are numbered in reading order of their first cells: row by row, left
+// to right, wherever the cells are kept.
+TEST_F(WalkDistTest, AreaSwitchesAreNumberedInReadingOrderOfTheirFirstCells) {
+    const std::vector<std::string> areas{
+        "...11",
+        "22..1",
+        ".2111",
+        "1....",
+    };
+    Map& m = Build({"."});
+    for (int32_t y = 0; y < int32_t(areas.size()); ++y)
+        for (int32_t x = 0; x < int32_t(areas[size_t(y)].size()); ++x)
+            if (const char c = areas[size_t(y)][size_t(x)]; c != '.') m.areaSwitches[Pos(x, y)] = c - '0';
+    const Pos far(-2000000000, 1);
+    m.areaSwitches[far] = 3;
+    m.areaSwitches[far.Dir(Tile::DOWN)] = 3;
+
+    static std::vector<std::pair<Switch*, Pos>>* triggerSink;
+    std::vector<std::pair<Switch*, Pos>> triggers;
+    triggerSink = &triggers;
+    Map::seams.addTrigger = [](Switch& s, Pos p) { triggerSink->emplace_back(&s, p); };
+    m.CreateAreaSwitchList();
+
+    ASSERT_EQ(m.areaSwitchList.size(), 4u);
+    const std::vector<Pos> firsts{Pos(3, 0), far, Pos(0, 1), Pos(0, 3)};
+    for (size_t i = 0; i < firsts.size(); ++i) {
+        EXPECT_EQ(m.areaSwitchList[i]->pos, firsts[i]) << i;
+        EXPECT_EQ(m.areaSwitchList[i]->id, "AreaSwitch");
+    }
+    // Every area cell now holds the number of its switch, and the switch triggers on it.
+    const std::vector<std::string> numbered{
+        "...00",
+        "22..0",
+        ".2000",
+        "3....",
+    };
+    std::vector<std::string> got(areas.size(), std::string(areas[0].size(), '.'));
+    for (int32_t y = 0; y < int32_t(got.size()); ++y)
+        for (int32_t x = 0; x < int32_t(got[size_t(y)].size()); ++x)
+            if (const int32_t* n = m.areaSwitches.Get(Pos(x, y))) got[size_t(y)][size_t(x)] = char('0' + *n);
+    EXPECT_EQ(got, numbered);
+    EXPECT_EQ(m.areaSwitches.GetOr(far, -1), 1);
+    EXPECT_EQ(m.areaSwitches.GetOr(far.Dir(Tile::DOWN), -1), 1);
+    EXPECT_EQ(m.areaSwitches.size(), 12u);
+    ASSERT_EQ(triggers.size(), 12u);
+    for (const auto& [sw, p] : triggers) EXPECT_EQ(sw, m.areaSwitchList.at(size_t(m.areaSwitches.at(p)))) << p.ToString();
+}
+
 TEST_F(WalkDistTest, AreaFloodIsCutShortBySafetyCount) {
     // One region 1600 cells long: each flood takes 501 cells before its safety count passes
     // 1000, and what is left starts a switch of its own.
