@@ -375,6 +375,56 @@ TEST_F(MarchingTest, AHopperTakenAwayInTheAirGivesBackItsCells) {
     EXPECT_TRUE(CellsOf(map().airOccupied).empty());
 }
 
+// Two hoppers whose best jumps cross over (4,2): the first takes off down the shaft over it, and
+// the second, which would jump right over it toward the player, jumps the long way left instead.
+// With the first still on the ground the second jumps right.
+TEST_F(MarchingTest, AHopperDoesNotJumpOverACellWhereAnotherIsInTheAir) {
+    struct Case {
+        bool firstJumps;
+        Tile::Dir secondDir;
+        Pos secondLands;
+    } cases[] = {{true, Tile::LEFT, Pos(1, 2)}, {false, Tile::RIGHT, Pos(5, 2)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstJumps ? "the first in the air" : "the first on the ground");
+        Board({"#########",
+               "####.####",
+               "#.......#",
+               "####.####",
+               "#########"});
+        MakePlayer(Pos(6, 2));
+        auto* first = Entity<Hopper>("Hopper", Pos(4, 1));
+        auto* second = Entity<Hopper>("Hopper", Pos(3, 2));
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        FloodForEnemies();
+        if (c.firstJumps) {
+            first->BeginTurn();
+            ASSERT_EQ(first->dir, Tile::DOWN);
+            ASSERT_EQ(CellsOf(map().airOccupied), (Cells{Pos(4, 2)}));
+        }
+        second->BeginTurn();
+        ASSERT_EQ(second->state, State::JUMPING);
+        EXPECT_EQ(second->dir, c.secondDir);
+        EXPECT_EQ(map().airOccupied.GetOr(second->pos, nullptr), second);
+        EXPECT_EQ(map().reserved.GetOr(c.secondLands, nullptr), second);
+        if (!c.firstJumps) continue;
+
+        // Each holds its own cells through the jump and both come down where they aimed.
+        EXPECT_EQ(map().airOccupied.GetOr(Pos(4, 2), nullptr), first);
+        EXPECT_EQ(map().reserved.GetOr(Pos(4, 3), nullptr), first);
+        PlayPhase({first, second});
+        ++gc->actionCount;
+        for (Hopper* h : {first, second}) h->BeginTurn();
+        PlayPhase({first, second});
+        EXPECT_TRUE(first->active);
+        EXPECT_TRUE(second->active);
+        EXPECT_EQ(map().GetEntity(Pos(4, 3)), first);
+        EXPECT_EQ(map().GetEntity(c.secondLands), second);
+        EXPECT_TRUE(CellsOf(map().airOccupied).empty());
+        EXPECT_TRUE(CellsOf(map().reserved).empty());
+    }
+}
+
 TEST_F(MarchingTest, AHopperLandingOnItsOwnSideIsCrushedAndTheOtherKeepsItsCell) {
     Board({"......"});
     MakePlayer(Pos(0, 0));

@@ -196,6 +196,43 @@ TEST(TurnScenario, HeldKeyShortensPhasesAndGuardRefusesItIntoDanger) {
     EXPECT_EQ(s.at(25).state, State::DEATH_PAUSE);
 }
 
+// The speed-up starts only once the key has been held more than 7 frames: a phase whose last
+// frame comes with the key held exactly 7 frames still takes 3 frames, one frame later 2. A tap
+// of Right starts the first turn; Right is pressed again during it and held, so the second turn
+// starts with the key already held a few frames.
+TEST(TurnScenario, HeldKeySpeedsUpOnlyAfterSevenFrames) {
+    struct Case {
+        const char* what;
+        long long pressFrame;
+        long long lastFrameStep;  // the step whose first loop leaves one frame in a phase
+        int32_t heldThen;         // how long the key has been held in that step's first loop
+        std::vector<State> states;  // steps 8 to 14: the second turn
+    };
+    const State P = State::PLAYER_TURN, E = State::ENEMY_TURN, I = State::IDLE;
+    for (const Case& c : {
+             Case{"player phase, held 7", 2, 10, 7, {P, P, P, E, E, I, I}},
+             Case{"enemy phase, held 7", 5, 13, 7, {P, P, P, E, E, E, I}},
+             Case{"enemy phase, held 8", 4, 13, 8, {P, P, P, E, E, I, I}},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> held;
+        ScenarioOptions o = Options("corridor", "", 14);
+        o.script.Press(0, platform::Key::Right);
+        o.script.Release(1, platform::Key::Right);
+        o.script.Press(c.pressFrame, platform::Key::Right);
+        o.afterStep = [&](GameController& gc, long long) { held.push_back(gc.PlayerActor()->keyRepeat); };
+        const Scenario s = RunScenario(o);
+        ASSERT_EQ(s.result.status, 0) << s.result.error;
+        ASSERT_EQ(s.at(7).state, State::IDLE);
+        ASSERT_EQ(s.at(7).player, Pos(2, 1));
+        // Every loop counts one more held frame.
+        ASSERT_EQ(held.at(size_t(c.lastFrameStep - 2)), c.heldThen - 1);
+        EXPECT_EQ(States(s, 8, 14), c.states);
+        EXPECT_EQ(s.at(14).player, Pos(3, 1));
+        EXPECT_EQ(s.at(14).actors, (std::vector<std::string>{"Skeleton@(5,1)"}));
+    }
+}
+
 TEST(TurnScenario, DangerCrossesFadeInAfterFifteenIdleFrames) {
     // After two steps the skull at (5,1) threatens (4,1), the free cell right of the player.
     const Scenario s = RunScenario(Options("corridor", "RR" + std::string(30, '.')));

@@ -92,24 +92,36 @@ class WalkDistTest : public ::testing::Test {
     platform::Stage stage_;
 };
 
+// The only way round from the player goes right, up, left and down, so a flood that leaves out
+// any one direction leaves cells without a distance. Played on both floods: the board as one
+// array, and with a floor cell too far away for one.
 TEST_F(WalkDistTest, RingsOfTenOverOpenFloorOnly) {
-    Map& m = Build({
-        "#######",
-        "#P....#",
-        "#.##f.#",
-        "#.s...#",
-        "#######",
-    });
-    m.FillWalkDist(targets, Prop::NONE);
-    const std::vector<std::string> expected{
-        "- - - - - - -", "- 0 10 20 30 40 -", "- 10 - - - 50 -", "- 20 - 80 70 60 -", "- - - - - - -",
-    };
-    EXPECT_EQ(Field(7, 5), expected);
+    for (const bool sparse : {false, true}) {
+        SCOPED_TRACE(sparse ? "cell by cell" : "one array");
+        targets.clear();
+        Map& m = Build({
+            "#######",
+            "#.....#",
+            "#.##f.#",
+            "#.sP..#",
+            "#######",
+        });
+        if (sparse) {
+            m.tiles[Pos(2000000000, 0)] = m.Make<Tile>("Floor", 2000000000, 0, "tile");
+            ASSERT_FALSE(m.tiles.AllDense());
+        }
+        m.FillWalkDist(targets, Prop::NONE);
+        const std::vector<std::string> expected{
+            "- - - - - - -", "- 80 70 60 50 40 -", "- 90 - - - 30 -", "- 100 - 0 10 20 -", "- - - - - - -",
+        };
+        EXPECT_EQ(Field(7, 5), expected);
 
-    // A second fill starts from nothing: cells no longer reachable lose their distance.
-    m.tiles.at(Pos(5, 2))->prop = Prop::WALL;
-    m.FillWalkDist(targets, Prop::NONE);
-    EXPECT_EQ(Field(7, 5)[3], "- 20 - - - - -");
+        // A second fill starts from nothing: cells no longer reachable lose their distance.
+        m.tiles.at(Pos(5, 2))->prop = Prop::WALL;
+        m.FillWalkDist(targets, Prop::NONE);
+        EXPECT_EQ(Field(7, 5)[1], "- - - - - - -");
+        EXPECT_EQ(Field(7, 5)[3], "- - - 0 10 20 -");
+    }
 }
 
 TEST_F(WalkDistTest, OccupiedCellsPassOnlyWithAnIgnoredFlag) {
@@ -299,8 +311,9 @@ TEST_F(WalkDistTest, TriggersFireInOrderAndMayLeaveWhileFiring) {
 }
 
 TEST_F(WalkDistTest, FloodTilesCountsRings) {
-    Map& m = Build({"#....", "#####"});
-    std::vector<Tile*> seed{m.tiles.at(Pos(1, 0))};
+    // A corridor between walls: every cell has a neighbour on each side to ask about.
+    Map& m = Build({"#####", "#....", "#####"});
+    std::vector<Tile*> seed{m.tiles.at(Pos(1, 1))};
     static std::vector<std::pair<Pos, int32_t>>* asked;
     std::vector<std::pair<Pos, int32_t>> calls;
     asked = &calls;
@@ -311,9 +324,9 @@ TEST_F(WalkDistTest, FloodTilesCountsRings) {
     EXPECT_EQ(m.FloodTiles(seed, floorsOnly), 4);
     // The seed is told ring 0; then every unvisited neighbour is asked, in UP, RIGHT, DOWN,
     // LEFT order, with the ring it would join.
-    const std::vector<std::pair<Pos, int32_t>> expected{{{1, 0}, 0}, {{2, 0}, 1}, {{1, 1}, 1},
-                                                        {{0, 0}, 1}, {{3, 0}, 2}, {{2, 1}, 2},
-                                                        {{4, 0}, 3}, {{3, 1}, 3}, {{4, 1}, 4}};
+    const std::vector<std::pair<Pos, int32_t>> expected{
+        {{1, 1}, 0}, {{1, 0}, 1}, {{2, 1}, 1}, {{1, 2}, 1}, {{0, 1}, 1}, {{2, 0}, 2}, {{3, 1}, 2},
+        {{2, 2}, 2}, {{3, 0}, 3}, {{4, 1}, 3}, {{3, 2}, 3}, {{4, 0}, 4}, {{4, 2}, 4}};
     EXPECT_EQ(calls, expected);
 
     EXPECT_EQ(m.FloodTiles(seed, [](Tile*, int32_t) { return false; }), 1);
@@ -321,8 +334,8 @@ TEST_F(WalkDistTest, FloodTilesCountsRings) {
 
     // Over a table of its own, the flood sees only that table.
     Map::Layer room;
-    room[Pos(1, 0)] = m.tiles.at(Pos(1, 0));
-    room[Pos(2, 0)] = m.tiles.at(Pos(2, 0));
+    room[Pos(1, 1)] = m.tiles.at(Pos(1, 1));
+    room[Pos(2, 1)] = m.tiles.at(Pos(2, 1));
     EXPECT_EQ(m.FloodTiles(
                   seed, [](Tile*, int32_t) { return true; }, &room),
               2);
@@ -354,6 +367,57 @@ TEST_F(WalkDistTest, TravelToStopsBeforeWhatBlocks) {
         if (c.reserved.x >= 0) m.reserved[c.reserved] = other;
         EXPECT_EQ(m.TravelTo(c.from, c.dir, c.walkable), c.expected);
     }
+}
+
+// Area cells drawn as digits (the area number, '.' none). The hook of 1s starts at (3,0) but
+// reaches left to (2,2); the lone 1 at (0,3) is a region of its own; one more
+// region lies so far left in row 1 that it sits outside the table's array, which the table
+// visits last. Switches are numbered in reading order of their first cells: row by row, left
+// to right, wherever the cells are kept.
+TEST_F(WalkDistTest, AreaSwitchesAreNumberedInReadingOrderOfTheirFirstCells) {
+    const std::vector<std::string> areas{
+        "...11",
+        "22..1",
+        ".2111",
+        "1....",
+    };
+    Map& m = Build({"."});
+    for (int32_t y = 0; y < int32_t(areas.size()); ++y)
+        for (int32_t x = 0; x < int32_t(areas[size_t(y)].size()); ++x)
+            if (const char c = areas[size_t(y)][size_t(x)]; c != '.') m.areaSwitches[Pos(x, y)] = c - '0';
+    const Pos far(-2000000000, 1);
+    m.areaSwitches[far] = 3;
+    m.areaSwitches[far.Dir(Tile::DOWN)] = 3;
+
+    static std::vector<std::pair<Switch*, Pos>>* triggerSink;
+    std::vector<std::pair<Switch*, Pos>> triggers;
+    triggerSink = &triggers;
+    Map::seams.addTrigger = [](Switch& s, Pos p) { triggerSink->emplace_back(&s, p); };
+    m.CreateAreaSwitchList();
+
+    ASSERT_EQ(m.areaSwitchList.size(), 4u);
+    const std::vector<Pos> firsts{Pos(3, 0), far, Pos(0, 1), Pos(0, 3)};
+    for (size_t i = 0; i < firsts.size(); ++i) {
+        EXPECT_EQ(m.areaSwitchList[i]->pos, firsts[i]) << i;
+        EXPECT_EQ(m.areaSwitchList[i]->id, "AreaSwitch");
+    }
+    // Every area cell now holds the number of its switch, and the switch triggers on it.
+    const std::vector<std::string> numbered{
+        "...00",
+        "22..0",
+        ".2000",
+        "3....",
+    };
+    std::vector<std::string> got(areas.size(), std::string(areas[0].size(), '.'));
+    for (int32_t y = 0; y < int32_t(got.size()); ++y)
+        for (int32_t x = 0; x < int32_t(got[size_t(y)].size()); ++x)
+            if (const int32_t* n = m.areaSwitches.Get(Pos(x, y))) got[size_t(y)][size_t(x)] = char('0' + *n);
+    EXPECT_EQ(got, numbered);
+    EXPECT_EQ(m.areaSwitches.GetOr(far, -1), 1);
+    EXPECT_EQ(m.areaSwitches.GetOr(far.Dir(Tile::DOWN), -1), 1);
+    EXPECT_EQ(m.areaSwitches.size(), 12u);
+    ASSERT_EQ(triggers.size(), 12u);
+    for (const auto& [sw, p] : triggers) EXPECT_EQ(sw, m.areaSwitchList.at(size_t(m.areaSwitches.at(p)))) << p.ToString();
 }
 
 TEST_F(WalkDistTest, AreaFloodIsCutShortBySafetyCount) {

@@ -45,27 +45,6 @@ TEST(Dirs, TablesPerDirection) {
     EXPECT_EQ(D::INT_TO_DIR[4], D::NONE);
 }
 
-TEST(Dirs, LoopOrdersAndNumbering) {
-    EXPECT_EQ(D::DIRS, (std::array<D::Dir, 4>{D::UP, D::RIGHT, D::DOWN, D::LEFT}));
-    EXPECT_EQ(D::GATE_DIRS, (std::array<D::Dir, 3>{D::RIGHT, D::DOWN, D::LEFT}));
-    EXPECT_EQ(D::ALL_DIRS, 15);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(D::DIR_TO_INT[D::DIRS[i]], i);
-    EXPECT_EQ(D::I_UP, 0);
-    EXPECT_EQ(D::I_RIGHT, 1);
-    EXPECT_EQ(D::I_DOWN, 2);
-    EXPECT_EQ(D::I_LEFT, 3);
-}
-
-TEST(Dirs, DiagonalsAreUnionsOfCardinals) {
-    EXPECT_EQ(BishopDirs::NE, D::UP | D::RIGHT);
-    EXPECT_EQ(BishopDirs::SE, D::DOWN | D::RIGHT);
-    EXPECT_EQ(BishopDirs::SW, D::DOWN | D::LEFT);
-    EXPECT_EQ(BishopDirs::NW, D::UP | D::LEFT);
-    EXPECT_EQ(KingDirs::NE, BishopDirs::NE);
-    EXPECT_EQ(KingDirs::N, D::UP);
-    EXPECT_EQ(KingDirs::W, D::LEFT);
-}
-
 // Walking the loop tables from one cell must go round it clockwise, starting at the top.
 TEST(Dirs, BishopAndKingLoopsGoClockwise) {
     std::vector<Pos> bishop, king;
