@@ -389,10 +389,6 @@ TEST_F(WalkDistTest, AreaSwitchesAreNumberedInReadingOrderOfTheirFirstCells) {
     m.areaSwitches[far] = 3;
     m.areaSwitches[far.Dir(Tile::DOWN)] = 3;
 
-    static std::vector<std::pair<Switch*, Pos>>* triggerSink;
-    std::vector<std::pair<Switch*, Pos>> triggers;
-    triggerSink = &triggers;
-    Map::seams.addTrigger = [](Switch& s, Pos p) { triggerSink->emplace_back(&s, p); };
     m.CreateAreaSwitchList();
 
     ASSERT_EQ(m.areaSwitchList.size(), 4u);
@@ -416,8 +412,13 @@ TEST_F(WalkDistTest, AreaSwitchesAreNumberedInReadingOrderOfTheirFirstCells) {
     EXPECT_EQ(m.areaSwitches.GetOr(far, -1), 1);
     EXPECT_EQ(m.areaSwitches.GetOr(far.Dir(Tile::DOWN), -1), 1);
     EXPECT_EQ(m.areaSwitches.size(), 12u);
-    ASSERT_EQ(triggers.size(), 12u);
-    for (const auto& [sw, p] : triggers) EXPECT_EQ(sw, m.areaSwitchList.at(size_t(m.areaSwitches.at(p)))) << p.ToString();
+    size_t triggers = 0;
+    for (Switch* sw : m.areaSwitchList) {
+        triggers += sw->triggers.size();
+        for (const auto& [p, call] : sw->triggers)
+            EXPECT_EQ(sw, m.areaSwitchList.at(size_t(m.areaSwitches.at(p)))) << p.ToString();
+    }
+    EXPECT_EQ(triggers, 12u);
 }
 
 TEST_F(WalkDistTest, AreaFloodIsCutShortBySafetyCount) {
