@@ -371,7 +371,7 @@ void Player::Death(bool hide) {
         if (OccupantAt(pos) == this) map->occupied.erase(pos);
         map->walkDist[pos] = INT32_MAX;
     }
-    platform::Log::Line("DEATH");
+    platform::Log::Line("DEATH", platform::LogLevel::Info);
     if (Map::procedural) {
         Map::camStart = ToCam(NONE);
     } else if (gc) {

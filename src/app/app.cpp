@@ -33,7 +33,7 @@ void InitGameOnce(AppContext& app, platform::Engine& engine) {
         ClipRenderer renderer;
         renderer.Start(app.assets);
         ClipSet clips = renderer.Finish();
-        for (const std::string& e : clips.errors) platform::Log::Line(e);
+        for (const std::string& e : clips.errors) platform::Log::Line(e, platform::LogLevel::Warning);
         for (platform::AudioClip& c : clips.clips) engine.audio().AddClip(std::move(c));
         SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
     }
@@ -108,11 +108,23 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     std::vector<platform::SpriteFile> files =
         platform::ReadSpriteFolder(app.assets.root() + "/sprites", app.spriteErrors);
     app.atlas = platform::BuildAtlas(files, app.spriteErrors);
-    for (const platform::SpriteError& e : app.spriteErrors) platform::Log::Line(platform::FormatSpriteError(e));
+    for (const platform::SpriteError& e : app.spriteErrors)
+        platform::Log::Line(platform::FormatSpriteError(e), platform::LogLevel::Warning);
     // The scene sets every later library builds; a bad row is left out and logged, like a bad
     // sprite file.
-    for (const std::string& e : Lib::LoadSceneTable(app.assets).errors) platform::Log::Line(e);
+    for (const std::string& e : Lib::LoadSceneTable(app.assets).errors)
+        platform::Log::Line(e, platform::LogLevel::Warning);
     return true;
+}
+
+std::vector<std::string> SceneNames() {
+    return {kGameScene, kTestBoardScene};
+}
+
+std::string SceneNameList() {
+    std::string list;
+    for (const std::string& name : SceneNames()) list += (list.empty() ? "" : ", ") + name;
+    return list;
 }
 
 void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
@@ -129,7 +141,7 @@ bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& erro
     RegisterSceneBuilders(app, engine);
     std::string first = app.options.scene.empty() ? kStartScene : app.options.scene;
     if (!engine.scenes.CanLoad(first)) {
-        error = "no scene named '" + first + "'";
+        error = "no scene named '" + first + "' (the scenes are " + SceneNameList() + ")";
         return false;
     }
     return engine.scenes.LoadNow(first, engine.stage);

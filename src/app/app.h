@@ -63,6 +63,10 @@ bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& erro
 
 // Registers the scenes and the engine's step without loading any.
 void RegisterSceneBuilders(AppContext& app, platform::Engine& engine);
+// The names of the scenes RegisterSceneBuilders registers, in that order; and the same as one
+// line ("Game, testboard") for messages.
+std::vector<std::string> SceneNames();
+std::string SceneNameList();
 
 // The game scene: the asset library from the atlas, the one-time start-up on its first load,
 // then a controller over the stage that starts a new game of app.level.

@@ -166,7 +166,7 @@ void WriteLines(std::ostream& out, const List& list, Each each) {
 
 }  // namespace
 
-void WriteDump(const GameController& gc, long long frame, std::ostream& out) {
+void WriteDump(const GameController& gc, long long frame, std::string_view scene, std::ostream& out) {
     const Map* map = gc.map.get();
     out << "{\n";
     out << "  \"frame\": " << frame << ",\n";
@@ -234,13 +234,19 @@ void WriteDump(const GameController& gc, long long frame, std::ostream& out) {
 
     out << "  \"log\": [";
     WriteLines(out, platform::Log::Lines(), [&](const std::string& line) { out << Str(line); });
-    out << "]\n";
+    out << "],\n";
+
+    out << "  \"coins\": " << (GameController::coins ? GameController::coins->n() : 0) << ",\n";
+    out << "  \"roomScore\": " << (GameController::roomScore ? GameController::roomScore->n() : 0) << ",\n";
+    out << "  \"scene\": " << Str(scene) << ",\n";
+    const platform::Vec3 cam = gc.stage.camera.position;
+    out << "  \"camera\": {\"x\":" << Num(cam.x) << ",\"y\":" << Num(cam.y) << "}\n";
     out << "}\n";
 }
 
-std::string DumpJson(const GameController& gc, long long frame) {
+std::string DumpJson(const GameController& gc, long long frame, std::string_view scene) {
     std::ostringstream out;
-    WriteDump(gc, frame, out);
+    WriteDump(gc, frame, scene, out);
     return out.str();
 }
 
@@ -288,6 +294,16 @@ bool ResolveLevel(const std::string& arg, const platform::Assets& assets, platfo
 
 // --- the run ---
 
+std::string UnplayableBoard(const GameController& gc, const std::string& level) {
+    const std::string name = level.empty() ? std::string("Levels/test") : level;
+    const Map* map = gc.map.get();
+    const bool tiles = map && std::any_of(map->allTiles.begin(), map->allTiles.end(),
+                                          [](const Tile* t) { return t && t->active; });
+    if (!tiles) return "the level " + name + " has no tiles: its board is empty";
+    if (!gc.player) return "the level " + name + " has no player";
+    return {};
+}
+
 HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     HeadlessResult result;
     // Every run starts as a fresh process would, whatever ran before it.
@@ -319,17 +335,27 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
         platform::Engine engine(std::move(backend));
         RegisterSceneBuilders(app, engine);
         engine.scenes.LoadNow(kGameScene, engine.stage);
+        if (app.game) {
+            result.error = UnplayableBoard(*app.game, run.level);
+            if (!result.error.empty()) {
+                result.status = 3;
+                EndGameScene(app);
+                return result;
+            }
+        }
         std::function<void(platform::Engine&)> gameStep = engine.onStep;
         const bool untilIdle = !run.moves.empty() || run.frames == 0;
+        const long long lastScripted = run.script.lastFrame();
         engine.onStep = [&](platform::Engine& e) {
             gameStep(e);
             if (!app.game) return;
-            if (run.afterStep) run.afterStep(*app.game, e.stepCount() + 1);
-            if (untilIdle && moves.Done(app.game->state)) e.RequestQuit();
+            const long long step = e.stepCount() + 1;
+            if (run.afterStep) run.afterStep(*app.game, step);
+            if (untilIdle && step > lastScripted && moves.Done(app.game->state)) e.RequestQuit();
         };
         engine.Run(run.frames);
         result.steps = engine.stepCount();
-        if (app.game) result.dump = DumpJson(*app.game, result.steps);
+        if (app.game) result.dump = DumpJson(*app.game, result.steps, engine.scenes.ActiveName());
         // The board goes before the stage it hangs from.
         EndGameScene(app);
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/game_controller.h"
 #include "platform/assets.h"
@@ -47,10 +48,12 @@ class MovesPlayer {
 
 // The board as one JSON object: the frame and the controller's counters and state, the level,
 // the generator's state, the player, every actor of both teams' lists in list order, every live
-// tile, the occupied cells, the danger marks and every log line so far. Enumerations are written
-// by their names. The layout is stable: one key per line, one array entry per line.
-void WriteDump(const GameController& gc, long long frame, std::ostream& out);
-std::string DumpJson(const GameController& gc, long long frame);
+// tile, the occupied cells, the danger marks and every log line so far; then the run's coins and
+// room score (0 when unset), the active scene's name and the camera's position. Enumerations are
+// written by their names. The layout is stable: one key per line, one array entry per line, and
+// new keys go at the end (README.md lists every key).
+void WriteDump(const GameController& gc, long long frame, std::string_view scene, std::ostream& out);
+std::string DumpJson(const GameController& gc, long long frame, std::string_view scene);
 
 // A --level argument: a level file on disk, else a level under the asset folder "Levels/"
 // ("test", "pack1/1-1"). False, with one line in error, when neither can be read, the text is
@@ -62,21 +65,29 @@ struct HeadlessRun {
     std::string level;  // empty: no level selected (the map reads "Levels/test")
     std::optional<uint32_t> seed;
     std::string moves;
-    // With moves: the most steps to run. Without: exactly this many (0: one).
+    // With moves: the most steps to run. Without: exactly this many; 0 runs until the controller
+    // waits for input (after the script's last event, when there is a script).
     long long frames = 0;
-    // Further key changes on given steps, on top of the moves (a key held for many frames).
+    // Input events on given steps (counted from 0), on top of the moves (a key held for many
+    // frames). With frames 0 the run lasts until the step that sees the last event has run and
+    // the moves are done, and then until the controller waits for input again.
     platform::InputScript script;
     // After every step, with the step's number (from 1).
     std::function<void(GameController& gc, long long step)> afterStep;
 };
 
 struct HeadlessResult {
-    // 0 when the run was played, 3 when the level cannot be read (error says why).
+    // 0 when the run was played, 3 when the level cannot be read or its board has no tiles or
+    // no player (error says why; no step is run then).
     int status = 0;
     std::string error;
     std::string dump;
     long long steps = 0;
 };
+
+// Why a freshly loaded board cannot be played (no tiles at all, or no player), naming the --level
+// argument (empty: the test level); empty when it can.
+std::string UnplayableBoard(const GameController& gc, const std::string& level);
 
 // Plays a run from a clean process state on the headless back end through the game scene of
 // app (which must have its assets and atlas).

@@ -1,6 +1,8 @@
 // The game executable: command line, start-up, then the 30 fps loop on the window back end or
 // headless.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -18,7 +20,9 @@
 #include "platform/atlas_dump.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/input_script.h"
 #include "platform/log.h"
+#include "platform/png_write.h"
 #include "platform/sdl/sdl_backend.h"
 
 #ifndef TILECRYPT_SOURCE_ASSETS
@@ -47,24 +51,73 @@ bool WriteDumpTo(const std::string& where, const std::string& json) {
     return bool(out);
 }
 
-// The game played in the window from a --moves string, one step per frame: each move goes in as
-// key events in the window's own event queue when the game waits for input, as if typed. Ends
-// when the moves are done and the game waits again, after --frames N, or when the window closes.
-void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine,
-                       const platform::sdl::SdlBackend& window) {
+// The game played in the window from a --moves string or an --input script, one step per frame:
+// each move goes in as key events in the window's own event queue when the game waits for input,
+// and each scripted event on its frame, as if typed. Ends when the moves are done (and the
+// script's last frame has run) and the game waits again, after --frames N (the screenshot's
+// frame), or when the window closes.
+void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine, const platform::sdl::SdlBackend& window,
+                       const platform::InputScript& script) {
     const tc::Options& o = app.options;
     tc::MovesPlayer moves(o.moves);
+    const long long lastScripted = script.lastFrame();
+    const bool untilIdle = o.screenshot.empty() && (!o.moves.empty() || (!script.empty() && o.frames == 0));
     long long seen = -1;
     while (!engine.quitRequested()) {
         if (o.frames > 0 && engine.stepCount() >= o.frames) break;
         if (engine.stepCount() != seen && app.game) {
             seen = engine.stepCount();
-            if (seen > 0 && !o.moves.empty() && moves.Done(app.game->state)) break;
+            if (seen > 0 && untilIdle && seen > lastScripted && moves.Done(app.game->state)) break;
+            window.PushScripted(script, seen);
             if (std::optional<tc::MovesPlayer::Change> c = moves.Next(app.game->state))
                 window.PushKey(c->key, c->pressed);
         }
         engine.Frame();
     }
+}
+
+// What the command line names must be there before anything runs: the scene, the input script,
+// the level file of --check-level, the parent folder of --export-audio. 0, or the exit status
+// after the reason is written.
+int CheckNamedThings(const tc::Options& options, platform::InputScript& script) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!options.scene.empty()) {
+        const std::vector<std::string> names = tc::SceneNames();
+        if (std::find(names.begin(), names.end(), options.scene) == names.end())
+            return Fail("no scene named '" + options.scene + "' (the scenes are " + tc::SceneNameList() + ")",
+                        2);
+    }
+    std::string error;
+    if (!options.input.empty() && !platform::ReadInputScript(options.input, script, error))
+        return Fail(error, 2);
+    if (!options.checkLevel.empty() && fs::is_directory(options.checkLevel, ec))
+        return Fail("--check-level needs a level file; " + options.checkLevel + " is a folder", 2);
+    if (!options.exportAudio.empty()) {
+        fs::path dir(options.exportAudio);
+        if (!dir.has_filename()) dir = dir.parent_path();  // "out/" names the folder "out"
+        if (fs::exists(dir, ec)) {
+            if (!fs::is_directory(dir, ec))
+                return Fail("--export-audio needs a folder; " + options.exportAudio + " is a file", 2);
+        } else {
+            const fs::path parent = dir.parent_path().empty() ? fs::path(".") : dir.parent_path();
+            if (!fs::is_directory(parent, ec))
+                return Fail("cannot make the folder " + options.exportAudio + ": its parent " +
+                                parent.string() + " does not exist (only the last folder is made)",
+                            2);
+        }
+    }
+    return 0;
+}
+
+// --dump-atlas: the picture, then one line saying what was written.
+int WriteAtlasDump(const platform::Atlas& atlas, const std::string& path) {
+    const platform::DumpImage img = platform::RenderAtlasDump(atlas);
+    if (!platform::WritePng(path, img.width, img.height, img.rgba.data()))
+        return Fail("could not write " + path);
+    std::printf("wrote %s (%d x %d pixels, %zu sprites)\n", path.c_str(), img.width, img.height,
+                atlas.sheets.size());
+    return 0;
 }
 
 }  // namespace
@@ -81,15 +134,14 @@ int main(int argc, char** argv) {
         std::fputs(tc::UsageText().c_str(), stdout);
         return 0;
     }
+    platform::Log::SetVerbose(options.verbose);
+    platform::InputScript script;
+    if (const int status = CheckNamedThings(options, script)) return status;
 
     auto app = std::make_unique<tc::AppContext>();
     if (!tc::StartUp(options, argc > 0 ? argv[0] : "", TILECRYPT_SOURCE_ASSETS, *app, error)) return Fail(error);
 
-    if (!options.dumpAtlas.empty()) {
-        if (platform::DumpAtlas(app->atlas, options.dumpAtlas) != 0)
-            return Fail("could not write " + options.dumpAtlas);
-        return 0;
-    }
+    if (!options.dumpAtlas.empty()) return WriteAtlasDump(app->atlas, options.dumpAtlas);
 
     if (!options.checkLevel.empty()) return tc::CheckLevel(options.checkLevel, std::cout);
     if (!options.exportAudio.empty()) return tc::ExportAudio(app->assets, options.exportAudio);
@@ -104,13 +156,15 @@ int main(int argc, char** argv) {
 
     const bool game = options.scene.empty() || options.scene == tc::kGameScene;
     if (options.headless && game) {
-        // The harness: its log goes into the dump, so stderr carries only what went wrong.
-        platform::Log::SetEcho(false);
+        // The harness: its log goes into the dump, so stderr carries only what went wrong (and,
+        // with --verbose, every log line).
+        platform::Log::SetEcho(options.verbose);
         tc::HeadlessRun run;
         run.level = options.level;
         if (options.seed) run.seed = *options.seed;
         run.moves = options.moves;
         run.frames = options.frames;
+        run.script = script;
         const tc::HeadlessResult result = tc::RunHeadless(*app, run);
         if (result.status != 0) return Fail(result.error, result.status);
         if (!options.dump.empty() && !WriteDumpTo(options.dump, result.dump))
@@ -125,7 +179,7 @@ int main(int argc, char** argv) {
     }
     if (options.seed) app->seed = *options.seed;
     app->sound = !options.headless;
-    const bool scripted = !options.moves.empty() || !options.dump.empty();
+    const bool scripted = !options.moves.empty() || !options.dump.empty() || !script.empty();
 
     std::unique_ptr<platform::Backend> backend;
     platform::sdl::SdlBackend* window = nullptr;
@@ -139,7 +193,9 @@ int main(int argc, char** argv) {
         sdl.screenshotAfterFrames = options.frames;
         // Scripted play steps once per frame, so the moves and the dump do not hang on timing.
         sdl.fixedStep = scripted;
-        auto made = platform::sdl::CreateSdlBackend(sdl, app->atlas, &error);
+        bool noDisplay = false;
+        auto made = platform::sdl::CreateSdlBackend(sdl, app->atlas, &error, &noDisplay);
+        if (noDisplay) return Fail(error + "; use --headless to run without a window", 2);
         if (!made) return Fail(error + " (use --headless to run without a window)");
         window = made.get();
         backend = std::move(made);
@@ -149,18 +205,23 @@ int main(int argc, char** argv) {
     if (!tc::RegisterScenes(*app, engine, error)) return Fail(error);
 
     int status = 0;
-    if (!options.screenshot.empty()) {
-        // The window back end writes the picture after the frame and then asks to quit.
-        engine.Run(0);
-        if (window && !window->screenshotWritten())
-            status = Fail("screenshot failed: " + window->screenshotError());
-    } else if (scripted && window && game) {
-        RunScriptedWindow(*app, engine, *window);
+    if (scripted && window && game) {
+        RunScriptedWindow(*app, engine, *window, script);
     } else {
-        engine.Run(options.frames);
+        // With a screenshot the window back end writes the picture after its frame and then asks
+        // to quit.
+        engine.Run(options.screenshot.empty() ? options.frames : 0);
+    }
+    if (!options.screenshot.empty() && window) {
+        if (!window->screenshotWritten()) {
+            status = Fail("screenshot failed: " + window->screenshotError());
+        } else {
+            std::printf("wrote %s (%d x %d pixels, frame %lld)\n", options.screenshot.c_str(),
+                        window->capturedWidth(), window->capturedHeight(), window->framesPresented());
+        }
     }
     if (status == 0 && !options.dump.empty() && app->game &&
-        !WriteDumpTo(options.dump, tc::DumpJson(*app->game, engine.stepCount())))
+        !WriteDumpTo(options.dump, tc::DumpJson(*app->game, engine.stepCount(), engine.scenes.ActiveName())))
         status = Fail("could not write the dump to " + options.dump);
     // The board goes before the stage it hangs from.
     tc::EndGameScene(*app);

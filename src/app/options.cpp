@@ -13,6 +13,14 @@ bool ParseNumber(const std::string& text, long long min, long long max, long lon
     return ec == std::errc() && ptr == last && !text.empty() && out >= min && out <= max;
 }
 
+// A whole number written in digits that is above max (or too large to read at all).
+bool AboveMax(const std::string& text, long long max) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    long long n = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return ec == std::errc::result_out_of_range || (ec == std::errc() && n > max);
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -20,19 +28,34 @@ std::string UsageText() {
            "\n"
            "  --help                 show this text and exit\n"
            "  --headless             run with no window and no sound (for tests and scripts)\n"
+           "  --verbose              also show the log's information lines on stderr (warnings and\n"
+           "                         errors are always shown)\n"
            "  --assets DIR           read game assets from DIR (default: next to the executable,\n"
            "                         then the source tree)\n"
            "  --data DIR             keep saved progress and settings in DIR\n"
            "  --seed N               seed the random generator with N (0: from the clock)\n"
-           "  --frames N             run N frames, then exit\n"
-           "  --scene NAME           start in the named scene\n"
-           "  --level NAME|FILE      play a level: a name under Levels/ (\"test\", \"pack1/...\")\n"
-           "                         or a level file\n"
+           "  --frames N             run N frames (1 to " +
+           std::to_string(kMaxFrames) +
+           ", about nine hours at 30 a second), then exit\n"
+           "  --scene NAME           start in the named scene (an unknown name lists them)\n"
+           "  --level NAME|FILE      play a level: a name under Levels/ (\"test\") or a level file;\n"
+           "                         headless, a level with no tiles or no player ends the run\n"
+           "                         with status 3\n"
            "  --moves STRING         play one move per turn: U, R, D or L is pressed when the game\n"
            "                         waits for input and released when it waits again; \".\" lets\n"
            "                         one waiting frame pass. The run ends when the moves are done\n"
            "                         and the game waits again (or after --frames N)\n"
-           "  --dump FILE|-          at the end of the run write the board as JSON (\"-\": stdout)\n"
+           "  --input FILE           play timed input from a script, one event a line:\n"
+           "                           FRAME press|release|tap KEY    FRAME click X Y\n"
+           "                           FRAME mouse down|move|up X Y   FRAME text STRING\n"
+           "                           FRAME focus lost|gained        # a comment\n"
+           "                         FRAME counts from 0 (the first frame run); X Y are window\n"
+           "                         pixels; keys as in the README (Up, Right, W, P, Escape, R,\n"
+           "                         Return, Space, F11, Shift, ...). Without --frames the run ends\n"
+           "                         after the last event, once the game waits for input again.\n"
+           "                         Not with --moves\n"
+           "  --dump FILE|-          at the end of the run write the board as JSON (\"-\": stdout);\n"
+           "                         the fields are listed in the README\n"
            "  --window WxH           window size in pixels (default 480x852)\n"
            "  --screenshot FILE      with --frames N: write what the window shows after N frames\n"
            "                         as a PNG, then exit\n"
@@ -40,9 +63,14 @@ std::string UsageText() {
            "  --check-assets         list every sprite the game needs that has no art yet and every\n"
            "                         sprite file error; exit status 1 when anything is missing\n"
            "  --export-audio DIR     write every sound clip and music track as a WAV file into DIR,\n"
-           "                         with a table of their lengths and loudness, then exit\n"
+           "                         with a table of their lengths and loudness, then exit; DIR is\n"
+           "                         made when missing, its parent folder must exist\n"
            "  --check-level FILE     load a level file with no window, print its board, every\n"
-           "                         problem and the kinds not built yet; status 1 on a problem\n";
+           "                         problem and the kinds not built yet; status 1 on a problem\n"
+           "\n"
+           "Exit status: 0 done, 1 a tool found a problem or a file could not be written, 2 a bad\n"
+           "command line or input script, or no display for the window, 3 a level that cannot be\n"
+           "played.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -62,6 +90,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.help = true;
         } else if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--verbose") {
+            out.verbose = true;
         } else if (a == "--assets") {
             if (!value(out.assetsDir)) return false;
         } else if (a == "--data") {
@@ -76,8 +106,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.seed = static_cast<unsigned>(n);
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!ParseNumber(v, 1, std::numeric_limits<int>::max(), out.frames)) {
-                error = "--frames needs a whole number of at least 1, not '" + v + "'";
+            if (!ParseNumber(v, 1, kMaxFrames, out.frames)) {
+                error = AboveMax(v, kMaxFrames)
+                            ? "--frames can be at most " + std::to_string(kMaxFrames) + ", not " + v
+                            : "--frames needs a whole number from 1 to " + std::to_string(kMaxFrames) +
+                                  ", not '" + v + "'";
                 return false;
             }
         } else if (a == "--scene") {
@@ -104,6 +137,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
         } else if (a == "--dump") {
             if (!value(out.dump)) return false;
+        } else if (a == "--input") {
+            if (!value(out.input)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshot)) return false;
         } else if (a == "--export-audio") {
@@ -123,8 +158,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--screenshot needs the window; it cannot be used with --headless";
         return false;
     }
-    if (!out.scene.empty() && out.scene != kGameScene && (!out.level.empty() || !out.moves.empty() || !out.dump.empty())) {
-        error = "--level, --moves and --dump play the game; they cannot be used with --scene " + out.scene;
+    if (!out.scene.empty() && out.scene != kGameScene &&
+        (!out.level.empty() || !out.moves.empty() || !out.dump.empty() || !out.input.empty())) {
+        error = "--level, --moves, --input and --dump play the game; they cannot be used with --scene " +
+                out.scene;
+        return false;
+    }
+    if (!out.moves.empty() && !out.input.empty()) {
+        error = "--moves and --input cannot be used together (a move is a tap in the input script)";
         return false;
     }
     if (!out.screenshot.empty() && out.frames == 0) {

@@ -9,13 +9,17 @@ namespace tc {
 // The scene that plays the game.
 inline constexpr const char* kGameScene = "Game";
 
+// The most frames --frames runs: about nine hours at 30 frames a second.
+inline constexpr long long kMaxFrames = 1000000;
+
 struct Options {
     bool help = false;
     bool headless = false;
+    bool verbose = false;       // --verbose: information lines of the log on stderr too
     std::string assetsDir;      // --assets DIR
     std::string dataDir;        // --data DIR
     std::optional<unsigned> seed;  // --seed N (0 seeds from the clock)
-    long long frames = 0;       // --frames N (0: run until closed)
+    long long frames = 0;          // --frames N, 1 to kMaxFrames (0: run until closed)
     std::string screenshot;     // --screenshot FILE
     std::string dumpAtlas;      // --dump-atlas FILE
     bool checkAssets = false;   // --check-assets
@@ -27,6 +31,7 @@ struct Options {
     std::string level;          // --level NAME|FILE: a level under Levels/ or a level file
     std::string moves;          // --moves STRING: U, R, D, L, and "." for one idle frame
     std::string dump;           // --dump FILE|-: the board as JSON at the end of the run
+    std::string input;          // --input FILE: timed input events (platform/input_script.h)
 };
 
 // Parses argv into options; on a bad command line returns false and sets error to one line.

@@ -190,7 +190,7 @@ ClipSet SynthesizeAll(const platform::Assets& assets, unsigned threads) {
 }
 
 int AddClips(ClipSet set, platform::Audio& audio) {
-    for (const std::string& e : set.errors) platform::Log::Line("audio: " + e);
+    for (const std::string& e : set.errors) platform::Log::Line("audio: " + e, platform::LogLevel::Warning);
     int n = 0;
     for (platform::AudioClip& c : set.clips) {
         audio.AddClip(std::move(c));

@@ -117,7 +117,8 @@ void SoundManager::PlayLoop(std::string_view name, float volume, float pitch, bo
     // rather than leaving the old channel playing with no name to stop it by.
     if (Playing(name)) StopLoop(name);
     if (freeChannels.empty()) {
-        platform::Log::Line("ran out of sound channels for:" + std::string(name));
+        platform::Log::Line("ran out of sound channels for:" + std::string(name),
+                            platform::LogLevel::Warning);
         return;
     }
     SfxLoop* ch = freeChannels.front();

@@ -135,7 +135,7 @@ LayerRun ParseLayerRun(std::string_view run) {
 
 void Map::Problem(const std::string& what) {
     const std::string line = source_ + ": " + what;
-    platform::Log::Line(line);
+    platform::Log::Line(line, platform::LogLevel::Warning);
     if (report_) report_->problems.push_back(line);
 }
 
@@ -155,7 +155,7 @@ void Map::LoadLevel(const platform::TextAsset* level, const platform::Assets* as
     std::string error;
     if (!platform::LoadXml(doc, data->text, source_, error)) {
         // The reader's line names the file, the line and the column already.
-        platform::Log::Line(error + "; the board is empty");
+        platform::Log::Line(error + "; the board is empty", platform::LogLevel::Error);
         if (report_) report_->problems.push_back(error + "; the board is empty");
         return;
     }
@@ -185,9 +185,9 @@ bool Map::HasPlayer() const {
 }
 
 bool Map::TakeLevelText(const platform::TextAsset* level, const platform::Assets* assets) {
-    platform::Log::Line("editor load failed, default to internal");
+    platform::Log::Line("editor load failed, default to internal", platform::LogLevel::Info);
     if (!level) {
-        platform::Log::Line("loaded test level");
+        platform::Log::Line("loaded test level", platform::LogLevel::Info);
         source_ = "Levels/test";
         std::optional<std::string> text = assets ? assets->Text("Levels/test") : std::nullopt;
         if (!text) {
@@ -196,7 +196,7 @@ bool Map::TakeLevelText(const platform::TextAsset* level, const platform::Assets
         }
         data = platform::TextAsset{"Levels/test", "test", std::move(*text)};
     } else {
-        platform::Log::Line("loaded game level: " + level->name);
+        platform::Log::Line("loaded game level: " + level->name, platform::LogLevel::Info);
         data = *level;
         source_ = level->path.empty() ? level->name : level->path;
     }

@@ -147,7 +147,7 @@ void Tile::Kill(bool pool) {
         // Its sprites may already serve someone else (or be gone), and a second spawn or switch
         // press would change the board: the repeat only reports itself, under the name its
         // sprite had when the tile died.
-        platform::Log::Line("killed already:" + killedSpriteName_);
+        platform::Log::Line("killed already:" + killedSpriteName_, platform::LogLevel::Warning);
         return;
     }
     if (spriteObj) killedSpriteName_ = spriteObj->name();

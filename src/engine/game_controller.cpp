@@ -400,7 +400,7 @@ void GameController::GameOver() {
 // --- game runs ---
 
 void GameController::NewGame() {
-    platform::Log::Line("new game");
+    platform::Log::Line("new game", platform::LogLevel::Info);
     // The old board goes first, so nothing of it outlives its anchors.
     gfxs.clear();
     backGfx.reset();

@@ -49,7 +49,7 @@ void Anim::SetScene(std::string_view name_, bool supersede, std::string_view tag
     if (!supersede && scene && name_ == name) return;
     auto it = scenes->find(std::string(name_));
     if (it == scenes->end()) {
-        platform::Log::Line("anim scene not found: " + std::string(name_));
+        platform::Log::Line("anim scene not found: " + std::string(name_), platform::LogLevel::Warning);
         return;
     }
     overrideTrans = overrideTrans_;

@@ -60,7 +60,8 @@ void CameraControl::Init(platform::Camera& cam, std::string_view platformName) {
     HALF_HEIGHT = HEIGHT / 2;
     lookAtRegister.clear();
     HEIGHT_TO_SCREEN = h > 0 ? HEIGHT / h : 1.f;
-    platform::Log::Line("init : " + Number(WIDTH) + " " + Number(HEIGHT) + " " + std::string(platformName));
+    platform::Log::Line("init : " + Number(WIDTH) + " " + Number(HEIGHT) + " " + std::string(platformName),
+                        platform::LogLevel::Info);
 }
 
 void CameraControl::SetCameraOrthographic(platform::Camera& cam) {

@@ -107,7 +107,7 @@ void RiseGfx::Main() {
         return;
     }
     if (!ObjectExists()) {
-        platform::Log::Line("Transform destroyed? " + name);
+        platform::Log::Line("Transform destroyed? " + name, platform::LogLevel::Warning);
         lost_ = true;
         active = false;
         return;

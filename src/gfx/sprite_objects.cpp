@@ -127,7 +127,7 @@ void SpriteObjects::DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSo
     const std::string& name = node->name();
 
     bool repeat = !destructLog.insert(name).second;
-    if (repeat) platform::Log::Line("Repeat destruct: " + name);
+    if (repeat) platform::Log::Line("Repeat destruct: " + name, platform::LogLevel::Warning);
 
     if (ds) {
         ds->active = false;
@@ -145,7 +145,8 @@ void SpriteObjects::DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSo
         spritePool.push_back(renderer);
         return;
     }
-    if (!ds && DepthSorter::Of(node)) platform::Log::Line("DS not declared: " + name);
+    if (!ds && DepthSorter::Of(node))
+        platform::Log::Line("DS not declared: " + name, platform::LogLevel::Warning);
     node->Destroy();
 }
 

@@ -113,18 +113,18 @@ std::string Assets::Resolve(const std::string& clean) const {
 std::optional<std::string> Assets::Text(std::string_view path) const {
     std::optional<std::string> clean = CleanAssetPath(path);
     if (!clean) {
-        Log::Line("asset path refused: " + std::string(path));
+        Log::Line("asset path refused: " + std::string(path), LogLevel::Warning);
         return std::nullopt;
     }
     if (root_.empty() || clean->empty()) return std::nullopt;
     std::string file = Resolve(*clean);
     if (file.empty()) return std::nullopt;
     if (!InsideRoot(file)) {
-        Log::Line("asset path refused: " + std::string(path));
+        Log::Line("asset path refused: " + std::string(path), LogLevel::Warning);
         return std::nullopt;
     }
     std::optional<std::string> text = ReadFile(file);
-    if (!text) Log::Line("asset unreadable: " + *clean);
+    if (!text) Log::Line("asset unreadable: " + *clean, LogLevel::Warning);
     return text;
 }
 
@@ -132,7 +132,7 @@ std::vector<TextAsset> Assets::AllUnder(std::string_view folder) const {
     std::vector<TextAsset> out;
     std::optional<std::string> clean = CleanAssetPath(folder);
     if (!clean) {
-        Log::Line("asset path refused: " + std::string(folder));
+        Log::Line("asset path refused: " + std::string(folder), LogLevel::Warning);
         return out;
     }
     if (root_.empty()) return out;
@@ -143,7 +143,7 @@ std::vector<TextAsset> Assets::AllUnder(std::string_view folder) const {
         // The folder itself may be a link; it must still be inside the root.
         fs::path real = fs::canonical(start, ec);
         if (ec || !InsideRoot(real.string())) {
-            Log::Line("asset path refused: " + std::string(folder));
+            Log::Line("asset path refused: " + std::string(folder), LogLevel::Warning);
             return out;
         }
     }
@@ -160,7 +160,7 @@ std::vector<TextAsset> Assets::AllUnder(std::string_view folder) const {
         std::optional<std::string> text = ReadFile(p.string());
         std::string rel = p.lexically_relative(rootPath).generic_string();
         if (!text) {
-            Log::Line("asset unreadable: " + rel);
+            Log::Line("asset unreadable: " + rel, LogLevel::Warning);
             continue;
         }
         out.push_back({rel, p.stem().string(), std::move(*text)});

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kKeyNames[] = {
     "Unknown", "Up", "Down", "Left", "Right", "W", "A", "S", "D", "R", "P",
-    "Escape", "Return", "Space", "Backspace", "Tab", "F11", "LeftAlt", "RightAlt",
+    "Escape", "Return", "Space", "Backspace", "Tab", "F11", "LeftAlt", "RightAlt", "Shift",
 };
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count), "every key has a name");
 

@@ -17,6 +17,7 @@ enum class Key {
     W, A, S, D,
     R, P, Escape, Return, Space, Backspace, Tab,
     F11, LeftAlt, RightAlt,
+    Shift,  // either shift key
     Count
 };
 std::string_view KeyName(Key k);

@@ -13,6 +13,7 @@ struct LogState {
     std::mutex mutex;
     std::deque<std::string> lines;
     bool echo = true;
+    bool verbose = false;
 };
 
 LogState& State() {
@@ -22,10 +23,10 @@ LogState& State() {
 
 }  // namespace
 
-void Log::Line(std::string_view text) {
+void Log::Line(std::string_view text, LogLevel level) {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.echo) {
+    if (s.echo && (s.verbose || level != LogLevel::Info)) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fputc('\n', stderr);
     }
@@ -43,6 +44,18 @@ bool Log::echo() {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.echo;
+}
+
+void Log::SetVerbose(bool on) {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.verbose = on;
+}
+
+bool Log::verbose() {
+    LogState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.verbose;
 }
 
 std::vector<std::string> Log::Lines() {

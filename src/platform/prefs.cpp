@@ -270,18 +270,21 @@ bool Prefs::Open(const std::string& path) {
         std::string moveWhy;
         if (!MoveAside(path, aside, moveWhy)) {
             Log::Line("preference store " + path + " is not readable (" + why +
-                      ") and cannot be moved aside to " + aside + " (" + moveWhy +
-                      "); settings and progress are kept in memory only");
+                          ") and cannot be moved aside to " + aside + " (" + moveWhy +
+                          "); settings and progress are kept in memory only",
+                      LogLevel::Warning);
             return false;
         }
         Log::Line("preference store " + path + " is not readable (" + why + "); moved it aside to " + aside +
-                  " and started with defaults");
+                      " and started with defaults",
+                  LogLevel::Warning);
         result = OpenFile(path, why);
     }
     if (result != OpenResult::kOk) {
         CloseDb();
         Log::Line("preference store " + path + " cannot be used (" + why +
-                  "); settings and progress are kept in memory only");
+                      "); settings and progress are kept in memory only",
+                  LogLevel::Warning);
         return false;
     }
     return true;
@@ -371,10 +374,12 @@ bool Prefs::Save() {
             // The connection is stuck inside a transaction: every later Save would fail too.
             CloseDb();
             Log::Line("preference store " + path_ + " could not be saved (" + why +
-                      "); settings and progress are kept in memory only");
+                          "); settings and progress are kept in memory only",
+                      LogLevel::Warning);
             return false;
         }
-        if (!saveFailed_) Log::Line("preference store " + path_ + " could not be saved (" + why + ")");
+        if (!saveFailed_)
+            Log::Line("preference store " + path_ + " could not be saved (" + why + ")", LogLevel::Warning);
         saveFailed_ = true;
         return false;
     }

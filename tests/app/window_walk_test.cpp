@@ -28,19 +28,20 @@ struct Walked {
     std::string dump;
 };
 
-// Plays moves in the window (stopping after frames steps when frames > 0) and reads the dump.
-Walked WalkInWindow(const std::string& moves, long long frames = 0) {
+// Plays walk20 in the window with the given options and reads the dump; headless, with no window.
+Walked PlayWalk20(const std::string& args, bool window = true) {
     testsupport::TempDir dir("tilecrypt-window-walk");
     const std::string dump = dir / "dump.json";
     const char* asan = std::getenv("ASAN_OPTIONS");
     // The X client libraries SDL loads leave a few allocations at exit under AddressSanitizer;
     // the leak check of our own code is the in-process tests'.
-    const std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS='") +
-                            (asan ? std::string(asan) + ":" : "") +
-                            "detect_leaks=0' xvfb-run -a -s '-screen 0 1280x1024x24' '" TILECRYPT_EXE "' --data '" +
-                            dir.path() + "' --level '" + testsupport::FixtureLevel("walk20") + "' --moves " + moves +
-                            (frames > 0 ? " --frames " + std::to_string(frames) : "") + " --dump '" + dump +
-                            "' 2>&1";
+    const std::string cmd =
+        (window ? std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS='") +
+                      (asan ? std::string(asan) + ":" : "") +
+                      "detect_leaks=0' xvfb-run -a -s '-screen 0 1280x1024x24' '"
+                : std::string("'")) +
+        TILECRYPT_EXE "' --data '" + dir.path() + "' --level '" + testsupport::FixtureLevel("walk20") + "' " +
+        args + (window ? "" : " --headless") + " --dump '" + dump + "' 2>&1";
     Walked w;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return w;
@@ -53,6 +54,11 @@ Walked WalkInWindow(const std::string& moves, long long frames = 0) {
     ss << in.rdbuf();
     w.dump = ss.str();
     return w;
+}
+
+// Plays moves in the window (stopping after frames steps when frames > 0) and reads the dump.
+Walked WalkInWindow(const std::string& moves, long long frames = 0) {
+    return PlayWalk20("--moves " + moves + (frames > 0 ? " --frames " + std::to_string(frames) : ""));
 }
 
 // A number field of the dump's player line.
@@ -102,6 +108,45 @@ TEST(WindowWalk, MoveIsAnimatedOverThreeFrames) {
             EXPECT_NEAR(x, to, 1e-3);
         }
         previous = x;
+    }
+}
+
+// The dump's lines that say where the game is: the frame, the state, the turn, the player.
+std::string WhereTheGameIs(const std::string& dump) {
+    std::string out;
+    for (const char* key : {"\"frame\"", "\"state\"", "\"turnCount\"", "\"player\""}) {
+        const size_t at = dump.find(std::string("\n  ") + key + ": ");
+        out += at == std::string::npos ? std::string("(no ") + key + ")\n"
+                                       : dump.substr(at + 1, dump.find('\n', at + 1) - at);
+    }
+    return out;
+}
+
+// An --input script in the window: its events go into the window's own event queue on their
+// frames, and the game plays exactly as the headless run of the same script does. Right is held
+// (the quick phases of a held key), losing focus lets go of it, and a tap walks down.
+TEST(WindowWalk, InputScriptPlaysAsItDoesHeadless) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir("tilecrypt-window-input");
+    const std::string script = dir / "walk.txt";
+    {
+        std::ofstream out(script);
+        out << "0 press Right\n14 focus lost\n20 tap Down\n";
+    }
+    for (long long frames : {12, 30}) {
+        SCOPED_TRACE("--frames " + std::to_string(frames));
+        const std::string args = "--input '" + script + "' --frames " + std::to_string(frames);
+        const Walked window = PlayWalk20(args);
+        const Walked headless = PlayWalk20(args, false);
+        ASSERT_EQ(window.status, 0) << window.output;
+        ASSERT_EQ(headless.status, 0) << headless.output;
+        EXPECT_EQ(Frame(window.dump), frames);
+        EXPECT_EQ(WhereTheGameIs(window.dump), WhereTheGameIs(headless.dump));
+        if (frames == 30) {
+            // Three turns right, then one down.
+            EXPECT_EQ(PlayerField(window.dump, "x"), 4) << window.dump.substr(0, 600);
+            EXPECT_EQ(PlayerField(window.dump, "y"), 2);
+        }
     }
 }
 

@@ -181,6 +181,7 @@ TEST(SdlAudioDevice, WithoutASoundCardTheGameGoesOnSilentWithOneLogLine) {
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         if (c.device) setenv("AUDIODEV", c.device, 1);
         Log::Clear();
+        ::testing::internal::CaptureStderr();
         {
             SdlAudioDevice device;
             EXPECT_FALSE(device.open());
@@ -191,9 +192,18 @@ TEST(SdlAudioDevice, WithoutASoundCardTheGameGoesOnSilentWithOneLogLine) {
             device.Play(1, clip, 1, 1, true);
             EXPECT_FALSE(device.IsPlaying(1));
         }
+        const std::string err = ::testing::internal::GetCapturedStderr();
         size_t lines = 0;
         for (const std::string& l : Log::Lines()) lines += l.find("no sound device") != std::string::npos;
         EXPECT_EQ(lines, 1u);
+        // ALSA's own complaints about the missing card stay off the terminal: they are the log's
+        // information lines (ALSA names card 97 it cannot find).
+        EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+#ifdef TILECRYPT_HAVE_ALSA
+        if (std::string(c.driver) == "alsa") {
+            EXPECT_TRUE(Log::Contains("ALSA lib")) << "the handler saw nothing";
+        }
+#endif
         unsetenv("AUDIODEV");
     }
     unsetenv("SDL_AUDIODRIVER");

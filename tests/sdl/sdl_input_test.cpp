@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/input_script.h"
 #include "platform/sdl/sdl_backend.h"
 #include "sdl_test_support.h"
 
@@ -92,11 +94,18 @@ TEST_F(SdlInput, KeysArePressedThenHeldThenReleasedFrameByFrame) {
         float value;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_RIGHT, Key::Right, "Horizontal", 1},  {SDL_SCANCODE_LEFT, Key::Left, "Horizontal", -1},
-        {SDL_SCANCODE_UP, Key::Up, "Vertical", 1},          {SDL_SCANCODE_DOWN, Key::Down, "Vertical", -1},
-        {SDL_SCANCODE_W, Key::W, "Vertical", 1},            {SDL_SCANCODE_A, Key::A, "Horizontal", -1},
-        {SDL_SCANCODE_S, Key::S, "Vertical", -1},           {SDL_SCANCODE_D, Key::D, "Horizontal", 1},
-        {SDL_SCANCODE_ESCAPE, Key::Escape, "Horizontal", 0}, {SDL_SCANCODE_AC_BACK, Key::Escape, "Vertical", 0},
+        {SDL_SCANCODE_RIGHT, Key::Right, "Horizontal", 1},
+        {SDL_SCANCODE_LEFT, Key::Left, "Horizontal", -1},
+        {SDL_SCANCODE_UP, Key::Up, "Vertical", 1},
+        {SDL_SCANCODE_DOWN, Key::Down, "Vertical", -1},
+        {SDL_SCANCODE_W, Key::W, "Vertical", 1},
+        {SDL_SCANCODE_A, Key::A, "Horizontal", -1},
+        {SDL_SCANCODE_S, Key::S, "Vertical", -1},
+        {SDL_SCANCODE_D, Key::D, "Horizontal", 1},
+        {SDL_SCANCODE_ESCAPE, Key::Escape, "Horizontal", 0},
+        {SDL_SCANCODE_AC_BACK, Key::Escape, "Vertical", 0},
+        {SDL_SCANCODE_LSHIFT, Key::Shift, "Horizontal", 0},
+        {SDL_SCANCODE_RSHIFT, Key::Shift, "Vertical", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(KeyName(c.key)) + " " + SDL_GetScancodeName(c.sc));
@@ -141,6 +150,70 @@ TEST_F(SdlInput, EveryPushedKeyIsReadBackAsThatKey) {
         EXPECT_FALSE(s->input.GetKey(k));
     }
     EXPECT_FALSE(backend_->PushKey(Key::Unknown, true));
+}
+
+// An --input script in the window: the events pushed on their frames reach each step exactly as
+// the headless back end feeds the same script, key, mouse, text and focus alike.
+TEST_F(SdlInput, AScriptPushedIntoTheWindowIsSeenAsTheHeadlessBackEndFeedsIt) {
+    InputScript script;
+    std::string error;
+    // The text is longer than one SDL text event holds, with a two-byte character on the split.
+    const std::string text = std::string(30, 'x') + "\xc3\xa9" + "and more";
+    ASSERT_TRUE(
+        ParseInputScript("0 press Right\n"
+                         "1 tap Space\n"
+                         "1 press Shift\n"
+                         "2 click 10 20\n"
+                         "4 mouse down 30 40\n"
+                         "5 mouse move 35 41\n"
+                         "6 mouse up 50 42\n"
+                         "6 text " +
+                             text +
+                             "\n"
+                             "7 focus lost\n"
+                             "8 focus gained\n"
+                             "8 press Up\n",
+                         "t", script, error))
+        << error;
+    const long long frames = 10;
+
+    std::vector<Seen> headless;
+    {
+        auto b = std::make_unique<HeadlessBackend>();
+        b->script = script;
+        Engine engine(std::move(b));
+        engine.onStep = [&headless](Engine& e) { headless.push_back({e.input, e.events}); };
+        engine.Run(frames);
+    }
+    for (long long f = 0; f < frames; ++f) {
+        ASSERT_TRUE(backend_->PushScripted(script, f)) << SDL_GetError();
+        ASSERT_TRUE(Frame()) << "frame " << f;
+    }
+    ASSERT_EQ(seen_.size(), headless.size());
+    for (size_t f = 0; f < seen_.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const Input& w = seen_[f].input;
+        const Input& h = headless[f].input;
+        for (Key k : {Key::Right, Key::Space, Key::Shift, Key::Up}) {
+            EXPECT_EQ(w.GetKeyDown(k), h.GetKeyDown(k)) << KeyName(k);
+            EXPECT_EQ(w.GetKey(k), h.GetKey(k)) << KeyName(k);
+            EXPECT_EQ(w.GetKeyUp(k), h.GetKeyUp(k)) << KeyName(k);
+        }
+        EXPECT_EQ(w.GetMouseButtonDown(0), h.GetMouseButtonDown(0));
+        EXPECT_EQ(w.GetMouseButton(0), h.GetMouseButton(0));
+        EXPECT_EQ(w.GetMouseButtonUp(0), h.GetMouseButtonUp(0));
+        EXPECT_EQ(w.mousePosition(), h.mousePosition());
+        EXPECT_EQ(w.inputString(), h.inputString());
+        EXPECT_EQ(seen_[f].events.focusLost, headless[f].events.focusLost);
+        EXPECT_EQ(seen_[f].events.focusGained, headless[f].events.focusGained);
+    }
+    // And the script did happen: the drag ended where it said, the text came whole, focus went.
+    EXPECT_EQ(seen_[6].input.mousePosition(), Vec2(50, 42));
+    EXPECT_EQ(seen_[6].input.inputString(), text);
+    EXPECT_TRUE(seen_[6].input.GetKey(Key::Shift));
+    EXPECT_TRUE(seen_[7].events.focusLost);
+    EXPECT_FALSE(seen_[7].input.GetKey(Key::Right));
+    EXPECT_TRUE(seen_[8].input.GetKeyDown(Key::Up));
 }
 
 TEST_F(SdlInput, AltEnterAndF11ToggleFullscreenAndTheEnterIsNotTheGames) {

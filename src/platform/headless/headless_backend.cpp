@@ -5,12 +5,6 @@
 
 namespace platform {
 
-void InputScript::Apply(long long frame, Input& input) const {
-    for (const ScriptedKey& e : events_) {
-        if (e.frame == frame) input.SetKey(e.key, e.pressed);
-    }
-}
-
 // --- RecordingAudioDevice ---
 
 namespace {
@@ -71,7 +65,7 @@ void RecordingAudioDevice::SetListenerVolume(float volume) {
 double HeadlessBackend::Pump(Input& input, AppEvents& events) {
     if (recorder_) recorder_->frame = frame_;
     if (appEvents) appEvents(frame_, events);
-    script.Apply(frame_, input);
+    script.Apply(frame_, input, events);
     if (feeder) feeder(frame_, input);
     ++frame_;
     return FixedClock::kStep;

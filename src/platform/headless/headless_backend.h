@@ -1,32 +1,15 @@
 #pragma once
-// The back end with no window and no audio device: input comes from a script of key presses and
-// releases on given frames; audio calls are recorded, not played.
+// The back end with no window and no audio device: input comes from a script of events on given
+// frames (keys, mouse, text, focus: platform/input_script.h); audio calls are recorded, not played.
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input_script.h"
 
 namespace platform {
-
-struct ScriptedKey {
-    long long frame;  // the step (0-based) at whose start the change is seen
-    Key key;
-    bool pressed;
-};
-
-class InputScript {
-public:
-    void Press(long long frame, Key k) { events_.push_back({frame, k, true}); }
-    void Release(long long frame, Key k) { events_.push_back({frame, k, false}); }
-    // Applies the changes due on this frame, in the order they were added.
-    void Apply(long long frame, Input& input) const;
-    const std::vector<ScriptedKey>& events() const { return events_; }
-
-private:
-    std::vector<ScriptedKey> events_;
-};
 
 // One recorded audio call.
 struct AudioCall {

@@ -4,12 +4,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
+
+#ifdef TILECRYPT_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include "platform/log.h"
 
+#ifdef TILECRYPT_HAVE_ALSA
+// ALSA writes lines of its own to stderr while SDL looks for a card that is not there ("cannot
+// find card '0'", "Unknown PCM default"), on top of the device's one "no sound device" line. They
+// go into the log as information instead (stderr shows them with --verbose). The handler is
+// ALSA's process-wide one, so it also catches the library SDL loads at run time.
+extern "C" {
+static void TilecryptAlsaMessage(const char* file, int line, const char* function, int err, const char* fmt,
+                                 ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    std::string message = std::string("ALSA lib ") + (file ? file : "?") + ":" + std::to_string(line) + ":(" +
+                          (function ? function : "?") + ") " + text;
+    if (err != 0) message += std::string(": ") + snd_strerror(err);
+    platform::Log::Line(message, platform::LogLevel::Info);
+}
+}
+#endif
+
 namespace platform::sdl {
 namespace {
+
+void QuietAlsa() {
+#ifdef TILECRYPT_HAVE_ALSA
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(&TilecryptAlsaMessage); });
+#endif
+}
 
 constexpr int kFirstChannels = 32;
 constexpr int kGrowBy = 16;
@@ -19,9 +55,10 @@ int MixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f
 }  // namespace
 
 SdlAudioDevice::SdlAudioDevice() {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure_ = SDL_GetError();
-        Log::Line("audio: no sound device (" + failure_ + "), playing silent");
+        Log::Line("audio: no sound device (" + failure_ + "), playing silent", LogLevel::Warning);
         return;
     }
     // A driver can start and still have no device to open (ALSA with no sound card does), so
@@ -29,7 +66,7 @@ SdlAudioDevice::SdlAudioDevice() {
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         failure_ = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        Log::Line("audio: no sound device (" + failure_ + "), playing silent");
+        Log::Line("audio: no sound device (" + failure_ + "), playing silent", LogLevel::Warning);
         return;
     }
     int channels = 0;
@@ -95,7 +132,7 @@ void SdlAudioDevice::LoadClip(const AudioClip& clip) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(outChannels_),
                           frequency_) < 0) {
-        Log::Line("audio: cannot convert clip " + clip.name + " (" + SDL_GetError() + ")");
+        Log::Line("audio: cannot convert clip " + clip.name + " (" + SDL_GetError() + ")", LogLevel::Warning);
         return;
     }
     size_t bytes = clip.samples.size() * sizeof(float);
@@ -104,7 +141,7 @@ void SdlAudioDevice::LoadClip(const AudioClip& clip) {
     cvt.len = static_cast<int>(bytes);
     cvt.buf = c.data.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        Log::Line("audio: cannot convert clip " + clip.name + " (" + SDL_GetError() + ")");
+        Log::Line("audio: cannot convert clip " + clip.name + " (" + SDL_GetError() + ")", LogLevel::Warning);
         return;
     }
     c.data.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/camera_fit.h"
 #include "platform/log.h"
@@ -38,13 +39,29 @@ SDL_Texture* MakeAtlasTexture(SDL_Renderer* r, const Atlas& atlas, bool white) {
     return t;
 }
 
+// SDL's drivers with no screen: a window there is never seen.
+bool ShowsAWindow(const std::string& driver) {
+    return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
+// Wayland's client library complains on stderr when it is tried with nowhere to look for the
+// compositor's socket; it is only tried when there is somewhere.
+bool WaylandReachable() {
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+    return (display && display[0] == '/') || (runtime && runtime[0] == '/');
+}
+
 }  // namespace
 
-std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlOptions& options, const Atlas& atlas, std::string* error) {
+std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlOptions& options, const Atlas& atlas, std::string* error,
+                                             bool* noDisplay) {
     std::unique_ptr<SdlBackend> b(new SdlBackend(options, atlas));
     std::string why;
+    if (noDisplay) *noDisplay = false;
     if (!b->Start(&why)) {
         if (error) *error = why;
+        if (noDisplay) *noDisplay = b->noDisplay_;
         return nullptr;
     }
     return b;
@@ -52,6 +69,42 @@ std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlOptions& options, const At
 
 SdlBackend::SdlBackend(const SdlOptions& options, const Atlas& atlas) : options_(options), atlas_(atlas) {
     if (!options_.screenshotPath.empty()) options_.fixedStep = true;
+}
+
+bool SdlBackend::StartVideo(std::string* error) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        // The user chose the driver ("offscreen" and "dummy" too, for a deliberate run).
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        noDisplay_ = true;
+        *error = std::string("cannot open a display with SDL_VIDEODRIVER=") + asked + " (" + SDL_GetError() + ")";
+        return false;
+    }
+    // Left to itself SDL falls back to a driver with no screen when no display can be opened,
+    // and the game would run unseen for ever: only drivers that show a window are offered.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string d = SDL_GetVideoDriver(i);
+        if (!ShowsAWindow(d)) continue;
+        if (d == "wayland" && !WaylandReachable()) continue;
+        drivers += (drivers.empty() ? "" : ",") + d;
+    }
+    bool ok = false;
+    if (!drivers.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (ok) return true;
+    noDisplay_ = true;
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wl = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wl || !*wl)) {
+        *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    } else {
+        *error = std::string("cannot open the display ") + (x && *x ? x : wl) + " for a window";
+    }
+    return false;
 }
 
 bool SdlBackend::Start(std::string* error) {
@@ -64,15 +117,12 @@ bool SdlBackend::Start(std::string* error) {
     if (!options_.renderDriver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, options_.renderDriver.c_str());
     if (!options_.renderDriver.empty() || (envDriver && *envDriver)) SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = std::string("cannot start SDL video: ") + SDL_GetError();
-        return false;
-    }
+    if (!StartVideo(error)) return false;
     subsystems_ |= SDL_INIT_VIDEO;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         subsystems_ |= SDL_INIT_GAMECONTROLLER;
     } else {
-        Log::Line(std::string("no game controllers: ") + SDL_GetError());
+        Log::Line(std::string("no game controllers: ") + SDL_GetError(), LogLevel::Info);
     }
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
@@ -109,8 +159,11 @@ bool SdlBackend::Start(std::string* error) {
     SetDrawPath(options_.drawPath);
     translator_.OpenFirstController();
     UpdateGeometry();
-    Log::Line("window " + std::to_string(pixelW_) + " x " + std::to_string(pixelH_) + ", renderer " + rendererName() +
-              (path_ == DrawPath::WorldTexture ? ", world drawn once and scaled" : ", sprites scaled one by one"));
+    Log::Line("window " + std::to_string(pixelW_) + " x " + std::to_string(pixelH_) + ", renderer " +
+                  rendererName() +
+                  (path_ == DrawPath::WorldTexture ? ", world drawn once and scaled"
+                                                   : ", sprites scaled one by one"),
+              LogLevel::Info);
     return true;
 }
 
@@ -129,7 +182,8 @@ std::unique_ptr<AudioDevice> SdlBackend::CreateAudioDevice() { return std::make_
 void SdlBackend::SetDrawPath(DrawPath p) {
     path_ = p;
     if (path_ == DrawPath::WorldTexture && !targets_) {
-        Log::Line("renderer " + rendererName() + " cannot draw into textures: sprites are scaled one by one");
+        Log::Line("renderer " + rendererName() + " cannot draw into textures: sprites are scaled one by one",
+                  LogLevel::Info);
         path_ = DrawPath::Direct;
     }
 }
@@ -152,13 +206,81 @@ bool SdlBackend::PushKey(Key key, bool pressed) const {
     return SDL_PushEvent(&e) == 1;
 }
 
+bool SdlBackend::PushMouse(ScriptedEvent::Kind kind, Vec2 at) const {
+    SDL_Event e{};
+    const int x = static_cast<int>(std::lround(at.x)), y = static_cast<int>(std::lround(at.y));
+    if (kind == ScriptedEvent::Kind::MouseMove) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window_);
+        e.motion.x = x;
+        e.motion.y = y;
+    } else if (kind == ScriptedEvent::Kind::MouseDown || kind == ScriptedEvent::Kind::MouseUp) {
+        const bool down = kind == ScriptedEvent::Kind::MouseDown;
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window_);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    } else {
+        return false;
+    }
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool SdlBackend::PushText(std::string_view utf8) const {
+    // One event carries at most SDL_TEXTINPUTEVENT_TEXT_SIZE - 1 bytes; longer text goes in
+    // several, never split inside a character.
+    constexpr size_t kMax = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+    while (!utf8.empty()) {
+        size_t n = std::min(utf8.size(), kMax);
+        while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+        if (n == 0) n = std::min(utf8.size(), kMax);
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(window_);
+        std::memcpy(e.text.text, utf8.data(), n);
+        e.text.text[n] = 0;
+        if (SDL_PushEvent(&e) != 1) return false;
+        utf8.remove_prefix(n);
+    }
+    return true;
+}
+
+bool SdlBackend::PushFocus(bool gained) const {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window_);
+    e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool SdlBackend::PushScripted(const InputScript& script, long long frame) const {
+    bool all = true;
+    for (const ScriptedEvent* e : script.At(frame)) {
+        using Kind = ScriptedEvent::Kind;
+        switch (e->kind) {
+            case Kind::KeyDown:
+            case Kind::KeyUp: all &= PushKey(e->key, e->kind == Kind::KeyDown); break;
+            case Kind::MouseDown:
+            case Kind::MouseMove:
+            case Kind::MouseUp: all &= PushMouse(e->kind, e->position); break;
+            case Kind::Text: all &= PushText(e->text); break;
+            case Kind::FocusLost:
+            case Kind::FocusGained: all &= PushFocus(e->kind == Kind::FocusGained); break;
+        }
+    }
+    return all;
+}
+
 bool SdlBackend::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 void SdlBackend::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Line(std::string("cannot switch fullscreen: ") + SDL_GetError());
+        Log::Line(std::string("cannot switch fullscreen: ") + SDL_GetError(), LogLevel::Warning);
     }
     UpdateGeometry();
 }
@@ -219,7 +341,7 @@ bool SdlBackend::EnsureWorldTexture(int w, int h) {
     worldTex_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, worldTexW_,
                                   worldTexH_);
     if (!worldTex_) {
-        Log::Line(std::string("cannot make the world texture: ") + SDL_GetError());
+        Log::Line(std::string("cannot make the world texture: ") + SDL_GetError(), LogLevel::Warning);
         worldTexW_ = worldTexH_ = 0;
         path_ = DrawPath::Direct;
         return false;
@@ -398,7 +520,7 @@ void SdlBackend::ReadPixels(std::vector<uint8_t>& out, int& w, int& h) {
     out.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
     if (w <= 0 || h <= 0) return;
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) {
-        Log::Line(std::string("cannot read the window's pixels: ") + SDL_GetError());
+        Log::Line(std::string("cannot read the window's pixels: ") + SDL_GetError(), LogLevel::Error);
         out.clear();
         w = h = 0;
     }
@@ -413,12 +535,13 @@ void SdlBackend::WriteScreenshot() {
         screenshotError_ = "cannot write screenshot " + path;
     }
     if (!screenshotError_.empty()) {
-        Log::Line(screenshotError_);
+        Log::Line(screenshotError_, LogLevel::Error);
         return;
     }
     screenshotWritten_ = true;
     Log::Line("screenshot " + path + " (" + std::to_string(capturedW_) + " x " + std::to_string(capturedH_) +
-              ", frame " + std::to_string(frames_) + ")");
+                  ", frame " + std::to_string(frames_) + ")",
+              LogLevel::Info);
 }
 
 }  // namespace platform::sdl

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/atlas.h"
 #include "platform/engine.h"
+#include "platform/input_script.h"
 #include "platform/sdl/sdl_input.h"
 
 namespace platform::sdl {
@@ -80,14 +82,23 @@ public:
     // Puts a key press or release into SDL's event queue for this window, as if typed: the next
     // Pump reads it like any other key. False for Key::Unknown or when SDL refuses the event.
     bool PushKey(Key key, bool pressed) const;
+    // The same for the left mouse button and the pointer (MouseDown, MouseMove, MouseUp; window
+    // pixels), typed text, and the window's focus.
+    bool PushMouse(ScriptedEvent::Kind kind, Vec2 at) const;
+    bool PushText(std::string_view utf8) const;
+    bool PushFocus(bool gained) const;
+    // Pushes the events of the script due on this frame, in order (--input in the window). False
+    // when SDL refused one of them.
+    bool PushScripted(const InputScript& script, long long frame) const;
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     const EventTranslator& translator() const { return translator_; }
 
 private:
-    friend std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlOptions&, const Atlas&, std::string*);
+    friend std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlOptions&, const Atlas&, std::string*, bool*);
     SdlBackend(const SdlOptions& options, const Atlas& atlas);
     bool Start(std::string* error);
+    bool StartVideo(std::string* error);
     void UpdateGeometry();
     bool EnsureWorldTexture(int w, int h);
 
@@ -107,6 +118,7 @@ private:
     SdlOptions options_;
     const Atlas& atlas_;
     Uint32 subsystems_ = 0;
+    bool noDisplay_ = false;  // Start failed because no video device could be opened
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* atlasTex_ = nullptr;
@@ -133,7 +145,11 @@ private:
 };
 
 // Starts SDL's video, events and game controllers, opens the window and its renderer and loads
-// the atlas into textures. Null, with *error set to one line, when SDL cannot give us a window.
-std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlOptions& options, const Atlas& atlas, std::string* error);
+// the atlas into textures. Null, with *error set to one line, when SDL cannot give us a window;
+// *noDisplay then tells whether it was because no display could be opened at all. With
+// SDL_VIDEODRIVER unset only drivers that show a window are tried (not "offscreen" or "dummy",
+// which a user can still name in SDL_VIDEODRIVER for a deliberate run with no screen).
+std::unique_ptr<SdlBackend> CreateSdlBackend(const SdlOptions& options, const Atlas& atlas, std::string* error,
+                                             bool* noDisplay = nullptr);
 
 }  // namespace platform::sdl

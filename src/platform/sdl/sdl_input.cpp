@@ -28,6 +28,8 @@ Key KeyFromSdl(const SDL_Keysym& keysym) {
         case SDL_SCANCODE_F11: return Key::F11;
         case SDL_SCANCODE_LALT: return Key::LeftAlt;
         case SDL_SCANCODE_RALT: return Key::RightAlt;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: return Key::Shift;
         default: break;
     }
     if (keysym.scancode != SDL_SCANCODE_UNKNOWN) return Key::Unknown;
@@ -53,6 +55,8 @@ Key KeyFromSdl(const SDL_Keysym& keysym) {
         case SDLK_F11: return Key::F11;
         case SDLK_LALT: return Key::LeftAlt;
         case SDLK_RALT: return Key::RightAlt;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return Key::Shift;
         default: return Key::Unknown;
     }
 }
@@ -77,6 +81,7 @@ SDL_Scancode ScancodeFromKey(Key k) {
         case Key::F11: return SDL_SCANCODE_F11;
         case Key::LeftAlt: return SDL_SCANCODE_LALT;
         case Key::RightAlt: return SDL_SCANCODE_RALT;
+        case Key::Shift: return SDL_SCANCODE_LSHIFT;
         case Key::Unknown:
         case Key::Count: break;
     }
