@@ -2,10 +2,15 @@
 // with no player, a slide on oil with a key held, a camera locked along one axis.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/game_controller.h"
+#include "engine/process_state.h"
+#include "gfx/lib.h"
+#include "platform/atlas.h"
 #include "gfx/camera_control.h"
 #include "platform/log.h"
 #include "../support/scenario.h"
@@ -24,14 +29,38 @@ size_t LinesWith(std::string_view text) {
     return n;
 }
 
-// The board is built once, says once that there is nothing to play, and then holds.
-TEST(LevelRules, ABoardWithoutAPlayerIsBuiltOnceAndHolds) {
+// The harness refuses such a level at once, with the reason.
+TEST(LevelRules, TheHarnessRefusesABoardWithoutAPlayer) {
     const Scenario s = RunScenario(Options("noplayer", "", 30));
-    ASSERT_EQ(s.result.status, 0) << s.result.error;
-    EXPECT_EQ(s.last().newGames, 1u);
-    EXPECT_FALSE(s.last().hasPlayer);
+    EXPECT_EQ(s.result.status, 3);
+    EXPECT_NE(s.result.error.find("has no player"), std::string::npos) << s.result.error;
+    EXPECT_EQ(LinesWith("the level has no \"Player\" on its entity layer"), 1u);
+}
+
+// In the game the board is built once, says once that there is nothing to play, and holds.
+TEST(LevelRules, ABoardWithoutAPlayerIsBuiltOnceAndHolds) {
+    ResetProcessState();
+    platform::Log::SetEcho(false);
+    platform::Atlas atlas;
+    Lib lib;
+    lib.Fill(atlas);
+    Lib::Init(&lib);
+    std::ifstream in(std::string(TILECRYPT_FIXTURES) + "/scenarios/noplayer.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    GameController::selectedLevel = platform::TextAsset{"noplayer.xml", "noplayer", text.str()};
+    {
+        platform::Stage stage;
+        GameController gc(stage);
+        gc.StartScene();
+        for (int i = 0; i < 30; ++i) gc.Update();
+        EXPECT_EQ(gc.player, nullptr);
+        gc.EndScene();
+    }
+    EXPECT_EQ(platform::Log::Count("new game"), 1u);
     EXPECT_EQ(LinesWith("the level has no \"Player\" on its entity layer"), 1u);
     EXPECT_EQ(LinesWith("the board has no player"), 1u);
+    ResetProcessState();
 }
 
 // Right held from the first frame walks the player onto the oil; the slide leads into the cell
