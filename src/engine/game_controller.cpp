@@ -466,7 +466,8 @@ void GameController::TryAgain(bool fromPopUp) {
 }
 
 void GameController::Reset(bool fromPopUp) {
-    if (seams.shiftHeld && seams.shiftHeld()) Map::firstPlay = true;
+    const bool shift = (input && input->GetKey(platform::Key::Shift)) || (seams.shiftHeld && seams.shiftHeld());
+    if (shift) Map::firstPlay = true;
     Map::camStart = Tile::CamAtTile(Map::playerStart);
     Map::startDir = Tile::DOWN;
     if (seams.removeTutorialHint) seams.removeTutorialHint();

@@ -50,8 +50,8 @@ public:
     // One pump, the steps it earns, and one present. False once a quit was asked for.
     // Each step: the pending scene load (Scenes::Update), onStep, then the input edges and the
     // events are cleared (so each edge is seen by exactly one step) and destroyed nodes freed.
-    // Focus lost or paused pauses the clock; focus gained or resumed (also in the same pump)
-    // starts it again. A quit, from the back end or from a step, ends the frame's steps.
+    // Paused (minimised) stops the clock and resumed starts it again; focus loss does not stop
+    // it, so the game sees the event in its next step. A quit, from the back end or from a step, ends the frame's steps.
     bool Frame();
     void RequestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
