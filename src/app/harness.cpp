@@ -12,6 +12,9 @@
 #include "actors/player.h"
 #include "app/app.h"
 #include "board/map.h"
+#include "board/switch.h"
+#include "furniture/door.h"
+#include "furniture/lock.h"
 #include "board/tile.h"
 #include "core/rng.h"
 #include "engine/process_state.h"
@@ -54,6 +57,22 @@ std::optional<MovesPlayer::Change> MovesPlayer::Next(GameController::State state
 // --- the dump ---
 
 namespace {
+
+// The state of the kinds that switch: a switch's power and cover, a door's power and whether
+// it stands open, a lock's whether it is open.
+void WritePowered(std::ostream& out, const Tile& t) {
+    auto flag = [&](const char* name, bool v) { out << ",\"" << name << "\":" << (v ? "true" : "false"); };
+    if (const auto* s = dynamic_cast<const Switch*>(&t)) {
+        flag("powered", s->power);
+        flag("covered", s->covered);
+    } else if (const auto* d = dynamic_cast<const Door*>(&t)) {
+        flag("powered", d->powered);
+        flag("open", !d->raised);
+    } else if (const auto* l = dynamic_cast<const Lock*>(&t)) {
+        flag("open", l->state == Lock::State::DOWN);
+    }
+}
+
 
 std::string_view DirName(Tile::Dir d) {
     switch (d) {
@@ -203,13 +222,17 @@ void WriteDump(const GameController& gc, long long frame, std::string_view scene
 
     out << "  \"tiles\": [";
     if (map) {
+        // A pressed hard switch and a used area switch leave play but stay on the board: they
+        // are listed with their state too.
         std::vector<const Tile*> live;
         for (const Tile* t : map->allTiles)
-            if (t && t->active) live.push_back(t);
+            if (t && (t->active || (dynamic_cast<const Switch*>(t) && !t->Killed()))) live.push_back(t);
         WriteLines(out, live, [&](const Tile* t) {
             out << "{\"id\":" << Str(t->id) << ",\"name\":" << Str(t->name) << ",\"x\":" << t->pos.x
                 << ",\"y\":" << t->pos.y << ",\"layer\":" << Str(t->layerKey.value_or("")) << ",\"prop\":"
-                << static_cast<uint32_t>(t->prop) << "}";
+                << static_cast<uint32_t>(t->prop);
+            WritePowered(out, *t);
+            out << "}";
         });
     }
     out << "],\n";
