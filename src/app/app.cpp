@@ -10,6 +10,8 @@
 #include "core/rng.h"
 #include "engine/game_controller.h"
 #include "engine/wiring.h"
+#include "services/achievements.h"
+#include "services/saved_progress.h"
 #include "gfx/lib.h"
 #include "platform/atlas_builder.h"
 #include "platform/log.h"
@@ -24,10 +26,13 @@ AppContext::~AppContext() {
 
 namespace {
 
-// The parts of the game's one-time start-up that exist: the generator's seed (the clock's unless
-// one is given) and, with sound, every clip and the sound manager. (The rotation constants and
+// The parts of the game's one-time start-up that exist, in their order: the achievement state,
+// the generator's seed (the clock's unless one is given), with sound every clip and the sound
+// manager (which reads the mute switches), then the stored scores. (The rotation constants and
 // fade tables are constants; the kinds are wired in by StartUp.)
 void InitGameOnce(AppContext& app, platform::Engine& engine) {
+    SavedProgress::store = &app.prefs;
+    Achievements::Init();
     Rng::Init(app.seed.value_or(0));
     if (app.sound) {
         ClipRenderer renderer;
@@ -37,6 +42,8 @@ void InitGameOnce(AppContext& app, platform::Engine& engine) {
         for (platform::AudioClip& c : clips.clips) engine.audio().AddClip(std::move(c));
         SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
     }
+    SavedProgress::CheckStored();
+    GameController::InitScores();
 }
 
 }  // namespace
@@ -60,8 +67,7 @@ void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& 
     app.game = std::make_unique<GameController>(stage);
     app.game->input = &engine.input;
     app.game->assets = &app.assets;
-    // What the level select will choose: the tutorial mode, on the level given.
-    GameController::mode = GameController::Mode::TUTORIAL;
+    // The level given on the command line; the mode is the one chosen last.
     GameController::selectedLevel = app.level;
     app.game->StartScene();
     // The game's music, except on the test board.
@@ -70,6 +76,9 @@ void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& 
 
 void GameStep(AppContext& app, platform::Engine& engine) {
     if (app.sound) SoundManager::HandleAppEvents(engine.events);
+    // Leaving the app may be the end of the process: what the run earned goes to disk first.
+    const platform::AppEvents& e = engine.events;
+    if (e.focusLost || e.paused || e.quit) SavedProgress::Flush();
     if (app.game && engine.scenes.ActiveName() == kGameScene) app.game->Update();
     // Loop fades advance once per frame, after the frame's game work.
     if (app.sound) SoundManager::Update();

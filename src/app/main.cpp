@@ -12,6 +12,10 @@
 
 #include "app/app.h"
 #include "app/check_level.h"
+#include "platform/headless/headless_desktop.h"
+#include "platform/sdl/sdl_desktop.h"
+#include "services/game_services.h"
+#include "services/local_services.h"
 #include "app/harness.h"
 #include "app/options.h"
 #include "audio/wav_export.h"
@@ -165,7 +169,12 @@ int main(int argc, char** argv) {
         run.moves = options.moves;
         run.frames = options.frames;
         run.script = script;
+        // The games services keep their profile beside the preferences; without a window the
+        // clipboard and links are only recorded.
+        platform::RecordingDesktop desktop;
+        tc::InstallLocalServices(desktop, app->dataDir);
         const tc::HeadlessResult result = tc::RunHeadless(*app, run);
+        tc::GameServices::Install(nullptr);
         if (result.status != 0) return Fail(result.error, result.status);
         if (!options.dump.empty() && !WriteDumpTo(options.dump, result.dump))
             return Fail("could not write the dump to " + options.dump);
@@ -202,6 +211,18 @@ int main(int argc, char** argv) {
     }
 
     platform::Engine engine(std::move(backend));
+    // The games services keep their profile beside the preferences; sharing goes to the
+    // clipboard, links to the system's browser.
+    std::unique_ptr<platform::Desktop> desktop;
+    if (window) {
+        desktop = std::make_unique<platform::sdl::SdlDesktop>();
+    } else {
+        desktop = std::make_unique<platform::RecordingDesktop>();
+    }
+    tc::InstallLocalServices(*desktop, app->dataDir);
+    struct Uninstall {
+        ~Uninstall() { tc::GameServices::Install(nullptr); }
+    } uninstall;
     if (!tc::RegisterScenes(*app, engine, error)) return Fail(error);
 
     int status = 0;

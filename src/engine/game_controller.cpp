@@ -7,6 +7,10 @@
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "audio/sound_manager.h"
+#include "core/stored_keys.h"
+#include "services/achievements.h"
+#include "services/game_services.h"
+#include "services/saved_progress.h"
 #include "board/map.h"
 #include "board/tile.h"
 #include "core/rng.h"
@@ -165,6 +169,10 @@ bool GameController::StepStateMachine() {
         case State::DEATH_PAUSE: DeathPause(*p); return true;
         case State::WIN: WinCountdown(*p); return true;
         case State::CHECKPOINT:
+            // The reload is asked for every frame until it is taken: a checkpoint reached while
+            // a transition still uncovers the board would otherwise hold here for ever.
+            TryAgain(false);
+            return true;
         case State::DESTROY:
         case State::LOOK_AT:
         case State::CONTINUE_PROMPT: return true;
@@ -377,6 +385,8 @@ void GameController::UpdateFadeLevelNumber() {
 
 void GameController::PauseGame() {
     if (PopUpUp() || TransitionRunning()) return;
+    // A paused game may be the last the player sees of it: what it earned is kept.
+    SavedProgress::Flush();
     // The board's animations are all driven from Loop, which a pause skips, so nothing else
     // needs freezing.
     paused = true;
@@ -417,8 +427,8 @@ void GameController::NewGame() {
             counter.emplace(v);
         }
     };
-    zero(coins, 0);
-    zero(roomScore, 0);
+    SetCoins(0);
+    SetRoomScore(0);
     frameCount = 0;
     turnCount = 0;
     actionCount = 1;
@@ -430,12 +440,13 @@ void GameController::NewGame() {
     paused = false;
 
     UpdateScoreText();
-    if (seams.startRunCounters) seams.startRunCounters();
+    Achievements::InitSession({Achievements::ENEMIES, Achievements::COINS, Achievements::SLIMES,
+                               Achievements::SKULLS, Achievements::PIGS});
     destructLog.clear();
     if (seams.makeBackGfx) backGfx = seams.makeBackGfx(*this);
 
     const bool endless = mode == Mode::ENDLESS || testEndlessMode;
-    if (testEndlessMode) mode = Mode::ENDLESS;
+    if (testEndlessMode) SetMode(Mode::ENDLESS);
     map = std::make_unique<Map>(selectedLevel ? &*selectedLevel : nullptr, endless, assets);
 
     camControl = std::make_unique<CameraControl>(&stage.camera, map->lockX, map->lockY);
@@ -459,6 +470,8 @@ void GameController::NewGame() {
 }
 
 void GameController::TryAgain(bool fromPopUp) {
+    // The win countdown runs to its end: a restart then would lose the completed level.
+    if (state == State::WIN) return;
     if (TransitionRunning()) return;
     if (PopUpUp() != fromPopUp) return;
     paused = true;
@@ -466,6 +479,7 @@ void GameController::TryAgain(bool fromPopUp) {
 }
 
 void GameController::Reset(bool fromPopUp) {
+    if (state == State::WIN) return;
     const bool shift = (input && input->GetKey(platform::Key::Shift)) || (seams.shiftHeld && seams.shiftHeld());
     if (shift) Map::firstPlay = true;
     Map::camStart = Tile::CamAtTile(Map::playerStart);
@@ -498,7 +512,180 @@ void GameController::RunTransition(Transition kind, std::function<void()> action
 }
 
 void GameController::AchievementKill(Tile* target) {
-    if (seams.achievementKill) seams.achievementKill(target);
+    if (target) Achievements::CountKill(target->id, target->HasProp(Tile::Prop::MONSTER), target->active);
+}
+
+// --- scores and coins ---
+
+void GameController::InitScores() {
+    auto make = [](std::optional<HideInt>& counter, int32_t v) {
+        if (counter) {
+            counter->n(v);
+        } else {
+            counter.emplace(v);
+        }
+    };
+    make(coins, 0);
+    make(roomScore, 0);
+    make(continueCost, 0);
+    make(revivalCount, 0);
+    if (SavedProgress::Int(keys::kUpdateCount, 0) <= 5) SavedProgress::SetInt(keys::kUpdateCount, VERSION_UPDATE_COUNT);
+    make(coinsBest, SavedProgress::Int(keys::kCoinsBest, 0));
+    make(roomBest, SavedProgress::Int(keys::kRoomBest, 0));
+    make(roomPaidBest, SavedProgress::Int(keys::kRoomPaidBest, 0));
+    make(totalCoins, SavedProgress::Int(keys::kTotalCoins, 0));
+    // The store is corrected at the next write of the purse.
+    if (totalCoins->n() < 0) totalCoins->n(0);
+}
+
+void GameController::SetCoins(int32_t v) {
+    const int32_t before = Value(coins);
+    if (v > before) {
+        const int32_t purse = Value(totalCoins) + (v - before);
+        if (totalCoins) {
+            totalCoins->n(purse);
+        } else {
+            totalCoins.emplace(purse);
+        }
+        SavedProgress::SetInt(keys::kTotalCoins, purse);
+    }
+    if (coins) {
+        coins->n(v);
+    } else {
+        coins.emplace(v);
+    }
+    if (v > 9) Achievements::Unlock(Achievements::ID::RICH);
+    if (v > Value(coinsBest)) {
+        if (coinsBest) {
+            coinsBest->n(v);
+        } else {
+            coinsBest.emplace(v);
+        }
+        SavedProgress::SetInt(keys::kCoinsBest, v);
+    }
+}
+
+void GameController::SetRoomScore(int32_t v) {
+    if (roomScore) {
+        roomScore->n(v);
+    } else {
+        roomScore.emplace(v);
+    }
+    std::optional<HideInt>& best = paidGame ? roomPaidBest : roomBest;
+    if (v > Value(best)) {
+        if (best) {
+            best->n(v);
+        } else {
+            best.emplace(v);
+        }
+        SavedProgress::SetInt(paidGame ? keys::kRoomPaidBest : keys::kRoomBest, v);
+    }
+}
+
+bool GameController::BuyWithGold(int32_t cost) {
+    const int32_t purse = Value(totalCoins);
+    if (purse < cost) return false;
+    if (totalCoins) {
+        totalCoins->n(purse - cost);
+    } else {
+        totalCoins.emplace(purse - cost);
+    }
+    paidGame = true;
+    SoundManager::QueueSound("buy");
+    SavedProgress::SetInt(keys::kTotalCoins, purse - cost);
+    SavedProgress::Flush();
+    if (inst) inst->UpdateScoreText();
+    return true;
+}
+
+void GameController::RaiseContinueCost() {
+    const int32_t cost = Value(continueCost);
+    if (cost >= CONTINUE_COST_MAX) return;
+    const int32_t next = std::min(cost * 2, CONTINUE_COST_MAX);
+    if (continueCost) {
+        continueCost->n(next);
+    } else {
+        continueCost.emplace(next);
+    }
+}
+
+void GameController::SetMode(Mode m) {
+    mode = m;
+    SavedProgress::SetText(keys::kPreviousModeSelected, ModeName(m));
+}
+
+std::string GameController::TrackingReport(std::string_view scene) {
+    auto range = [](int32_t lo, int32_t hi) { return std::to_string(lo) + "-" + std::to_string(hi); };
+    if (scene == "Main") {
+        if (mode == Mode::ENDLESS) return "Start Endless";
+        // A level outside the level table (one opened from a file) reports nothing.
+        const int32_t i = selectedLevelN;
+        if (i < 0 || i >= levelCount) return {};
+        const int32_t b = ((i + 1) / 5) * 5;
+        return "Start Levels: " + range(i >= 4 ? b : 1, std::min(b + 4, levelCount));
+    }
+    if (scene == "FailEndless") {
+        const int32_t r = Value(roomScore);
+        return "Endless Score: " + range(r < 3 ? 1 : (r / 3) * 3, (r / 3) * 3 + 2);
+    }
+    if (scene == "TrackCoins") {
+        const int32_t c = Value(coins);
+        return "Total Coins: " + range(c < 5 ? 1 : (c / 5) * 5, (c / 5) * 5 + 4);
+    }
+    return {};
+}
+
+void GameController::TrackGameEvents(std::string_view scene) {
+    const std::string report = TrackingReport(scene);
+    if (!report.empty()) GameServices::inst().TrackScreenView(report);
+    // The end of an endless run also reports its coins.
+    if (scene == "FailEndless" && Value(coins) > 0) GameServices::inst().TrackScreenView(TrackingReport("TrackCoins"));
+}
+
+// --- leaving and continuing ---
+
+void GameController::QuitGame() {
+    if (TransitionRunning()) return;
+    if (seams.toScene) {
+        seams.toScene(Transition::SLIDE, "ModeSelect", [this] { NewGame(); });
+    } else {
+        NewGame();
+    }
+}
+
+void GameController::AcceptFail() {
+    if (seams.toScene) {
+        seams.toScene(Transition::SLIDE, "FailEndless", [this] { NewGame(); });
+    } else {
+        NewGame();
+    }
+}
+
+void GameController::Continue() {
+    if (PopUpUp() && seams.closePopUp) seams.closePopUp();
+    SoundManager::PlayMusic("marrowv4");
+    const int32_t revivals = Value(revivalCount) + 1;
+    if (revivalCount) {
+        revivalCount->n(revivals);
+    } else {
+        revivalCount.emplace(revivals);
+    }
+    paidGame = true;
+    if (revivals == 3) Achievements::Unlock(Achievements::ID::REANIMATOR);
+    if (Player* p = PlayerActor()) p->Revive();
+    if (map) {
+        map->dangerMap.clear();
+        DropInactive(map->playerActors);
+        DropInactive(map->playerTargets);
+        DropInactive(map->enemyActors);
+        DropInactive(map->enemyTargets);
+        DropInactive(map->coverable);
+        for (size_t i = 0; i < map->enemyActors.size(); ++i) {
+            if (map->enemyActors[i]->active) map->enemyActors[i]->SetDanger();
+        }
+    }
+    UpdateScoreText();
+    state = State::IDLE;
 }
 
 void GameController::PlayerTriggeredSwitch() {
@@ -521,6 +708,11 @@ void GameController::ResetClassState() {
     roomScore.reset();
     continueCost.reset();
     revivalCount.reset();
+    coinsBest.reset();
+    roomBest.reset();
+    roomPaidBest.reset();
+    totalCoins.reset();
+    levelCount = 40;
     paidGame = false;
     watchedIncentivizedAd = false;
     SpriteObjects::ResetClassState();

@@ -46,7 +46,7 @@ struct DepthSorter;
 enum class Transition { SLIDE, FLASH };
 
 // What the controller asks of parts of the game above it: the background effect, the HUD,
-// achievements, pop-ups, transitions and the level table. The part that owns a hook installs it
+// pop-ups, transitions and the level table. The part that owns a hook installs it
 // (engine/wiring.h). A query with nothing installed answers "none"
 // (no pop-up up, no transition running), a request with nothing installed is skipped, and a
 // transition with nothing installed runs its action at once. Wiring, not run state: a process
@@ -62,10 +62,6 @@ struct ControllerSeams {
     std::function<void(GameController& gc)> newGameHud;
     std::function<bool()> tutorialHintsOn;
     std::function<void()> removeTutorialHint;
-
-    // Achievements: the per-run counters start with every new game.
-    std::function<void()> startRunCounters;
-    std::function<void(Tile* target)> achievementKill;
 
     // Pop-ups: one is up; it is fully open; close it; open the pause pop-up (endless or
     // tutorial) or the continue offer.
@@ -102,6 +98,7 @@ class GameController : public Controller {
     static constexpr int32_t HELD_KEY_FAST_REPEAT = 7;
     static constexpr int32_t CONTINUE_COST = 5;
     static constexpr int32_t CONTINUE_COST_MAX = 20;
+    static constexpr int32_t VERSION_UPDATE_COUNT = 6;
 
     // The enumerator names ("IDLE", "PLAYER_TURN", ...); "?" outside the enumeration.
     static std::string_view StateName(State s);
@@ -153,8 +150,40 @@ class GameController : public Controller {
     // Reloads the run behind a flash transition (the player comes back at the checkpoint).
     // Ignored while a transition runs, and unless a pop-up is up exactly when fromPopUp says so.
     void TryAgain(bool fromPopUp);
-    // Restarts the level (from its own start when shift is held), then TryAgain.
+    // Restarts the level (from its own start when shift is held), then TryAgain. Both are
+    // ignored during the win countdown, so a won level is always stored as won.
     void Reset(bool fromPopUp);
+    // Leaves for the mode select behind a slide (ignored while a transition runs).
+    void QuitGame();
+    // Ends the endless run on the fail screen.
+    void AcceptFail();
+    // Revives the player after the continue offer: one more revival, a paid run from now on.
+    void Continue();
+
+    // --- scores and coins (class-level: they outlive the game scene) ---
+
+    // At start-up, after the generator is seeded: the run's counters at 0 and the bests and
+    // the purse from the store (a negative purse is taken as 0).
+    static void InitScores();
+    // The run's coins: a rise grows the purse by as much (stored); more than 9 unlocks RICH; a
+    // new most-in-one-run is stored. A fall never takes coins out of the purse.
+    static void SetCoins(int32_t v);
+    // Rooms reached in this endless run; a new best is stored under the paid best when the
+    // run has had paid help, else under the plain one.
+    static void SetRoomScore(int32_t v);
+    // Pays cost from the purse: false (and nothing changes) when it holds too little; else the
+    // run becomes paid, the purse is stored and flushed at once.
+    static bool BuyWithGold(int32_t cost);
+    // After a continue paid with coins: a price below CONTINUE_COST_MAX doubles (5, 10, 20, 20).
+    static void RaiseContinueCost();
+    // The mode, stored as the last chosen ("TUTORIAL" or "ENDLESS").
+    static void SetMode(Mode m);
+    // Reports a scene about to load to the games service as a screen view (usage tracking).
+    static void TrackGameEvents(std::string_view scene);
+    // The screen view TrackGameEvents reports for scene; empty for none.
+    static std::string TrackingReport(std::string_view scene);
+    // The value of a counter that may not exist yet (0 then).
+    static int32_t Value(const std::optional<HideInt>& counter) { return counter ? counter->n() : 0; }
 
     // The player, when the player tile is one (null otherwise, and while there is none).
     Player* PlayerActor() const;
@@ -206,6 +235,13 @@ class GameController : public Controller {
     static inline std::optional<HideInt> roomScore;
     static inline std::optional<HideInt> continueCost;
     static inline std::optional<HideInt> revivalCount;
+    // The stored bests and the purse that persists across runs.
+    static inline std::optional<HideInt> coinsBest;
+    static inline std::optional<HideInt> roomBest;
+    static inline std::optional<HideInt> roomPaidBest;
+    static inline std::optional<HideInt> totalCoins;
+    // The number of levels in the level table (the usage reports' ranges); 40.
+    static inline int32_t levelCount = 40;
     static inline bool paidGame = false;
     static inline bool watchedIncentivizedAd = false;
     static inline ControllerSeams seams;

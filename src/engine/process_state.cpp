@@ -6,6 +6,8 @@
 #include "board/tile.h"
 #include "core/rng.h"
 #include "engine/game_controller.h"
+#include "services/achievements.h"
+#include "services/saved_progress.h"
 #include "gfx/anim.h"
 #include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
@@ -32,6 +34,8 @@ void ResetProcessState() {
     Actor::ActorSorter::target = {};
 
     GameController::ResetClassState();
+    Achievements::ResetClassState();
+    SavedProgress::store = nullptr;
     Map::ResetClassState();
     Gfx::ResetClassState();
     DepthSorter::ResetClassState();
