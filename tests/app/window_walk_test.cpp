@@ -14,13 +14,10 @@
 
 #include "../support/scenario.h"
 #include "../support/temp_dir.h"
+#include "../support/virtual_display.h"
 
 namespace tc {
 namespace {
-
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 struct Walked {
     int status = -1;
@@ -30,6 +27,12 @@ struct Walked {
 
 // Plays moves in the window (stopping after frames steps when frames > 0) and reads the dump.
 Walked WalkInWindow(const std::string& moves, long long frames = 0) {
+    Walked w;
+    testsupport::VirtualDisplay display;
+    if (!display.ok()) {
+        w.output = display.error();
+        return w;
+    }
     testsupport::TempDir dir("tilecrypt-window-walk");
     const std::string dump = dir / "dump.json";
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -37,11 +40,10 @@ Walked WalkInWindow(const std::string& moves, long long frames = 0) {
     // the leak check of our own code is the in-process tests'.
     const std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS='") +
                             (asan ? std::string(asan) + ":" : "") +
-                            "detect_leaks=0' xvfb-run -a -s '-screen 0 1280x1024x24' '" TILECRYPT_EXE "' --data '" +
+                            "detect_leaks=0' " + display.Env() + " '" TILECRYPT_EXE "' --data '" +
                             dir.path() + "' --level '" + testsupport::FixtureLevel("walk20") + "' --moves " + moves +
                             (frames > 0 ? " --frames " + std::to_string(frames) : "") + " --dump '" + dump +
                             "' 2>&1";
-    Walked w;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return w;
     char buf[512];
@@ -70,7 +72,8 @@ long long Frame(const std::string& dump) {
 }
 
 TEST(WindowWalk, ArrowKeysWalkThePlayerAcrossTheRoom) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    if (!testsupport::VirtualDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     const Walked w = WalkInWindow(std::string(17, 'R') + std::string(17, 'D'));
     ASSERT_EQ(w.status, 0) << w.output;
     EXPECT_EQ(PlayerField(w.dump, "x"), 18) << w.dump.substr(0, 600);
@@ -81,7 +84,8 @@ TEST(WindowWalk, ArrowKeysWalkThePlayerAcrossTheRoom) {
 }
 
 TEST(WindowWalk, MoveIsAnimatedOverThreeFrames) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    if (!testsupport::VirtualDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     // The sprite anchors of cells (1, 1) and (2, 1).
     const double from = 1.5 * 16 + 0.05, to = 2.5 * 16 + 0.05;
     double previous = from;
