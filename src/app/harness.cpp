@@ -261,14 +261,15 @@ void WriteDump(const GameController& gc, long long frame, std::string_view scene
 
     out << "  \"coins\": " << (GameController::coins ? GameController::coins->n() : 0) << ",\n";
     out << "  \"roomScore\": " << (GameController::roomScore ? GameController::roomScore->n() : 0) << ",\n";
+    out << "  \"scene\": " << Str(scene) << ",\n";
+    const platform::Vec3 cam = gc.stage.camera.position;
+    out << "  \"camera\": {\"x\":" << Num(cam.x) << ",\"y\":" << Num(cam.y) << "},\n";
     out << "  \"totalCoins\": " << GameController::Value(GameController::totalCoins) << ",\n";
     out << "  \"paidGame\": " << (GameController::paidGame ? "true" : "false") << ",\n";
     out << "  \"bests\": {\"coins\":" << GameController::Value(GameController::coinsBest)
         << ",\"room\":" << GameController::Value(GameController::roomBest)
-        << ",\"roomPaid\":" << GameController::Value(GameController::roomPaidBest) << "},\n";
-    out << "  \"scene\": " << Str(scene) << ",\n";
-    const platform::Vec3 cam = gc.stage.camera.position;
-    out << "  \"camera\": {\"x\":" << Num(cam.x) << ",\"y\":" << Num(cam.y) << "}\n";
+        << ",\"roomPaid\":" << GameController::Value(GameController::roomPaidBest) << "}\n";
+
     out << "}\n";
 }
 

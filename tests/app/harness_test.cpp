@@ -197,7 +197,9 @@ TEST(HarnessCommandLine, DumpNamesTheBoardAsTheRulesDo) {
     EXPECT_TRUE(
         std::regex_search(d, std::regex("\"loaded game level: corridor\"\n  \\],\n"
                                         "  \"coins\": 0,\n  \"roomScore\": 0,\n  \"scene\": \"Game\",\n"
-                                        "  \"camera\": \\{\"x\":-?[0-9.e+-]+,\"y\":-?[0-9.e+-]+\\}\n\\}\n$")))
+                                        "  \"camera\": \\{\"x\":-?[0-9.e+-]+,\"y\":-?[0-9.e+-]+\\},\n"
+                                        "  \"totalCoins\": 0,\n  \"paidGame\": false,\n"
+                                        "  \"bests\": \\{\"coins\":0,\"room\":0,\"roomPaid\":0\\}\n\\}\n$")))
         << d.substr(d.size() > 300 ? d.size() - 300 : 0);
 }
 
@@ -215,7 +217,7 @@ TEST(HarnessDump, CountersAndCameraAreTheRunsOwn) {
     const testsupport::Scenario s = testsupport::RunScenario(o);
     ASSERT_EQ(s.result.status, 0) << s.result.error;
     EXPECT_NE(s.result.dump.find("\n  \"coins\": 12,\n  \"roomScore\": 340,\n  \"scene\": \"Game\",\n"
-                                 "  \"camera\": {\"x\":17.5,\"y\":-4.25}\n}\n"),
+                                 "  \"camera\": {\"x\":17.5,\"y\":-4.25},\n"),
               std::string::npos)
         << s.result.dump.substr(s.result.dump.size() - 200);
     EXPECT_EQ(camera.x, 17.5f);

@@ -8,19 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "../support/scenario.h"
 #include "../support/temp_dir.h"
+#include "../support/virtual_display.h"
 
 namespace tc {
 namespace {
-
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
 
 struct Walked {
     int status = -1;
@@ -30,6 +28,15 @@ struct Walked {
 
 // Plays walk20 in the window with the given options and reads the dump; headless, with no window.
 Walked PlayWalk20(const std::string& args, bool window = true) {
+    Walked w;
+    std::unique_ptr<testsupport::VirtualDisplay> display;
+    if (window) {
+        display = std::make_unique<testsupport::VirtualDisplay>();
+        if (!display->ok()) {
+            w.output = display->error();
+            return w;
+        }
+    }
     testsupport::TempDir dir("tilecrypt-window-walk");
     const std::string dump = dir / "dump.json";
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -37,12 +44,10 @@ Walked PlayWalk20(const std::string& args, bool window = true) {
     // the leak check of our own code is the in-process tests'.
     const std::string cmd =
         (window ? std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS='") +
-                      (asan ? std::string(asan) + ":" : "") +
-                      "detect_leaks=0' xvfb-run -a -s '-screen 0 1280x1024x24' '"
+                      (asan ? std::string(asan) + ":" : "") + "detect_leaks=0' " + display->Env() + " '"
                 : std::string("'")) +
         TILECRYPT_EXE "' --data '" + dir.path() + "' --level '" + testsupport::FixtureLevel("walk20") + "' " +
         args + (window ? "" : " --headless") + " --dump '" + dump + "' 2>&1";
-    Walked w;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return w;
     char buf[512];
@@ -76,7 +81,8 @@ long long Frame(const std::string& dump) {
 }
 
 TEST(WindowWalk, ArrowKeysWalkThePlayerAcrossTheRoom) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    if (!testsupport::VirtualDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     const Walked w = WalkInWindow(std::string(17, 'R') + std::string(17, 'D'));
     ASSERT_EQ(w.status, 0) << w.output;
     EXPECT_EQ(PlayerField(w.dump, "x"), 18) << w.dump.substr(0, 600);
@@ -87,7 +93,8 @@ TEST(WindowWalk, ArrowKeysWalkThePlayerAcrossTheRoom) {
 }
 
 TEST(WindowWalk, MoveIsAnimatedOverThreeFrames) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    if (!testsupport::VirtualDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     // The sprite anchors of cells (1, 1) and (2, 1).
     const double from = 1.5 * 16 + 0.05, to = 2.5 * 16 + 0.05;
     double previous = from;
@@ -126,7 +133,8 @@ std::string WhereTheGameIs(const std::string& dump) {
 // frames, and the game plays exactly as the headless run of the same script does. Right is held
 // (the quick phases of a held key), losing focus lets go of it, and a tap walks down.
 TEST(WindowWalk, InputScriptPlaysAsItDoesHeadless) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    if (!testsupport::VirtualDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
     testsupport::TempDir dir("tilecrypt-window-input");
     const std::string script = dir / "walk.txt";
     {

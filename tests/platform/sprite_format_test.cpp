@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,6 +10,8 @@
 #include "platform/atlas.h"
 #include "platform/atlas_builder.h"
 #include "platform/atlas_dump.h"
+
+#include "../support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -629,14 +629,13 @@ TEST(AtlasDump, DrawsEveryFrameAtFourTimesAndWritesAPng) {
         redTexels += img.rgba[i] == 255 && img.rgba[i + 1] == 0 && img.rgba[i + 2] == 0;
     EXPECT_EQ(redTexels, 2 * 2 * kDumpScale * kDumpScale);
 
-    std::string path = (std::filesystem::temp_directory_path() / "tilecrypt_atlas_dump_test.png").string();
+    testsupport::TempDir dir("tilecrypt-atlas-dump");
+    const std::string path = dir / "atlas.png";
     ASSERT_EQ(DumpAtlas(atlas, path), 0);
     std::ifstream in(path, std::ios::binary);
     char sig[8] = {};
     in.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
-    in.close();
-    std::remove(path.c_str());
     EXPECT_EQ(DumpAtlas(atlas, "/no/such/folder/out.png"), 1);
 }
 

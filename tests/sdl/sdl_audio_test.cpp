@@ -2,23 +2,33 @@
 // lands in a raw file (16-bit stereo at 44100 Hz) that the tests read back.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
+#include "../support/temp_dir.h"
 #include "sdl_test_support.h"
 
 namespace platform::sdl {
 namespace {
 
 constexpr int kRate = 44100;
+// The disk driver writes in real time, one mix buffer (1024 frames) at a time; a sound asked for
+// lands in the file within a buffer or two of the call. A quarter second covers that many times.
+constexpr size_t kSlack = kRate / 4;
+// However busy the machine, the file has caught up long before this.
+constexpr auto kDeadline = std::chrono::seconds(20);
+
 // A flat clip: overlapping copies add up exactly wherever they overlap, whenever each started.
 AudioClip Flat(const std::string& name, float level, double seconds) {
     AudioClip c;
@@ -30,29 +40,64 @@ AudioClip Flat(const std::string& name, float level, double seconds) {
 
 struct Heard {
     std::vector<int16_t> samples;  // left, right, left, ...
+    size_t Frames() const { return samples.size() / 2; }
     int Peak() const {
         int p = 0;
         for (int16_t s : samples) p = std::max(p, std::abs(int(s)));
         return p;
     }
     // Stereo frames with any sound in them.
-    size_t LoudFrames() const {
-        size_t n = 0;
-        for (size_t i = 0; i + 1 < samples.size(); i += 2) n += samples[i] != 0 || samples[i + 1] != 0;
-        return n;
+    size_t LoudFrames() const { return loud_; }
+
+    void Append(const std::vector<char>& bytes) {
+        pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+        const size_t whole = pending_.size() / 2;
+        if (whole == 0) return;
+        const size_t old = samples.size();
+        samples.resize(old + whole);
+        std::memcpy(samples.data() + old, pending_.data(), whole * 2);
+        pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(whole * 2));
+        for (; counted_ < Frames(); ++counted_) loud_ += samples[2 * counted_] != 0 || samples[2 * counted_ + 1] != 0;
     }
+
+private:
+    std::vector<char> pending_;  // half a sample, when the file ended inside one
+    size_t counted_ = 0, loud_ = 0;
+};
+
+// The disk driver's file, read as it grows.
+class DiskFile {
+public:
+    explicit DiskFile(std::string path) : path_(std::move(path)) {}
+    // Everything written so far (what was appended since the last call is read now).
+    const Heard& Poll() {
+        std::ifstream in(path_, std::ios::binary);
+        if (!in) return heard_;
+        in.seekg(std::streamoff(read_));
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        read_ += bytes.size();
+        heard_.Append(bytes);
+        return heard_;
+    }
+
+private:
+    std::string path_;
+    size_t read_ = 0;
+    Heard heard_;
 };
 
 class SdlAudio : public ::testing::Test {
 protected:
-    // Runs the engine with the SDL back end for about `seconds` of real time; `during` is called
-    // once per frame with the time since the start. Returns what the mixer wrote.
-    Heard Run(double seconds, const std::function<void(Engine&, double)>& during) {
-        const std::string file = ::testing::TempDir() + "tilecrypt_disk_audio_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
-        std::remove(file.c_str());
+    // Runs the engine with the SDL back end, a frame every few milliseconds, until `during` says
+    // it has heard what it waits for, or kDeadline has passed (timedOut_). `during` is called
+    // once before each frame with everything the mixer has written so far. Returns all of it.
+    Heard Run(const std::function<bool(Engine&, const Heard&)>& during) {
+        testsupport::TempDir dir("tilecrypt-disk-audio");
+        const std::string file = dir / "mixer.raw";
         sdltest::UseDrivers("disk");
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        DiskFile heard(file);
+        timedOut_ = false;
         {
             SdlOptions o;
             o.hidden = true;
@@ -68,24 +113,22 @@ protected:
                 skipped_ = "SDL cannot open its disk audio driver";
                 return {};
             }
-            const Uint64 start = SDL_GetTicks64();
-            for (double t = 0; t < seconds; t = (SDL_GetTicks64() - start) / 1000.0) {
-                during(engine, t);
+            const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+            while (!during(engine, heard.Poll())) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    timedOut_ = true;
+                    break;
+                }
                 engine.Frame();
                 SDL_Delay(5);
             }
         }  // closing the device flushes the file
-        std::ifstream in(file, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Heard h;
-        h.samples.resize(bytes.size() / 2);
-        std::memcpy(h.samples.data(), bytes.data(), h.samples.size() * 2);
-        std::remove(file.c_str());
-        return h;
+        return heard.Poll();
     }
 
     Atlas atlas_;
     std::string skipped_;
+    bool timedOut_ = false;
 };
 
 #define SKIP_IF_NO_SDL()                               \
@@ -106,19 +149,32 @@ TEST_F(SdlAudio, OneShotsAreHeardOverlapAndFollowEveryVolume) {
         {"listener at half volume", 1, 1, 1, 0.5f, 4096},
         {"listener muted", 1, 1, 1, 0, 0},
     };
+    const double clipSeconds = 0.15;
+    const size_t clipFrames = size_t(clipSeconds * kRate);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Heard h = Run(0.35, [&](Engine& e, double) {
-            if (e.stepCount() != 1) return;
-            const AudioClip* clip = e.audio().AddClip(Flat("flat", 0.25f, 0.15));
+        bool played = false;
+        size_t playedAt = 0;
+        Heard h = Run([&](Engine& e, const Heard& soFar) {
+            if (played) return soFar.Frames() >= playedAt + clipFrames + kSlack;  // the whole clip is in
+            if (e.stepCount() != 1) return false;
+            const AudioClip* clip = e.audio().AddClip(Flat("flat", 0.25f, clipSeconds));
             e.audio().SetListenerVolume(c.listener);
             AudioSource* src = e.audio().CreateSource();
             src->SetVolume(c.sourceVolume);
             for (int i = 0; i < c.shots; ++i) src->PlayOneShot(clip, c.shotVolume);
+            played = true;
+            playedAt = soFar.Frames();
+            return false;
         });
         SKIP_IF_NO_SDL();
-        ASSERT_FALSE(h.samples.empty());
+        ASSERT_FALSE(timedOut_) << "the disk driver wrote " << h.Frames() << " frames in " << kDeadline.count()
+                                << " s";
         EXPECT_NEAR(h.Peak(), c.peak, 2);
+        // One shot is heard once, for exactly its length (two may start a mix buffer apart).
+        if (c.shots == 1 && c.peak > 0) {
+            EXPECT_EQ(h.LoudFrames(), clipFrames);
+        }
     }
 }
 
@@ -127,44 +183,58 @@ TEST_F(SdlAudio, LoopingAndOnceSourcesAndStop) {
     const size_t clipFrames = size_t(clipSeconds * kRate);
 
     // Once: exactly the clip's length is heard, and the source stops playing by itself.
-    bool playingLate = true;
     AudioSource* src = nullptr;
-    Heard once = Run(0.4, [&](Engine& e, double t) {
-        if (e.stepCount() == 1) {
-            src = e.audio().CreateSource();
-            src->SetClip(e.audio().AddClip(Flat("blip", 0.25f, clipSeconds)));
-            src->SetLoop(false);
-            src->Play();
-            EXPECT_TRUE(src->isPlaying());
+    bool playingAtFirst = false, stillPlaying = true;
+    size_t playedAt = 0;
+    Heard once = Run([&](Engine& e, const Heard& soFar) {
+        if (src) {
+            stillPlaying = src->isPlaying();
+            return !stillPlaying && soFar.Frames() >= playedAt + clipFrames + kSlack;
         }
-        if (src && t > 0.3) playingLate = src->isPlaying();
+        if (e.stepCount() != 1) return false;
+        src = e.audio().CreateSource();
+        src->SetClip(e.audio().AddClip(Flat("blip", 0.25f, clipSeconds)));
+        src->SetLoop(false);
+        src->Play();
+        playingAtFirst = src->isPlaying();
+        playedAt = soFar.Frames();
+        return false;
     });
     SKIP_IF_NO_SDL();
+    EXPECT_TRUE(playingAtFirst);
+    EXPECT_FALSE(stillPlaying) << "after " << kDeadline.count() << " s";
     EXPECT_EQ(once.LoudFrames(), clipFrames);
-    EXPECT_FALSE(playingLate);
 
-    // Looping until stopped: many clip lengths, then silence to the end of the file.
-    bool playingBeforeStop = false, playingAfterStop = true;
+    // Looping until stopped: more than one pass of the clip, then nothing but silence.
     src = nullptr;
-    Heard looped = Run(0.6, [&](Engine& e, double t) {
-        if (e.stepCount() == 1) {
-            src = e.audio().CreateSource();
-            src->SetClip(e.audio().AddClip(Flat("hum", 0.25f, clipSeconds)));
-            src->SetLoop(true);
-            src->Play();
-        }
-        if (src && t > 0.3 && src->isPlaying()) {
-            playingBeforeStop = true;
+    bool stopped = false, playingBeforeStop = false, playingAfterStop = true;
+    size_t stoppedAt = 0;
+    Heard looped = Run([&](Engine& e, const Heard& soFar) {
+        if (stopped) return soFar.Frames() >= stoppedAt + kSlack + kRate / 10;  // a tenth of a second past the slack
+        if (src) {
+            if (soFar.LoudFrames() <= 2 * clipFrames) return false;
+            playingBeforeStop = src->isPlaying();
             src->Stop();
             playingAfterStop = src->isPlaying();
+            stopped = true;
+            stoppedAt = soFar.Frames();
+            return false;
         }
+        if (e.stepCount() != 1) return false;
+        src = e.audio().CreateSource();
+        src->SetClip(e.audio().AddClip(Flat("hum", 0.25f, clipSeconds)));
+        src->SetLoop(true);
+        src->Play();
+        return false;
     });
+    ASSERT_FALSE(timedOut_) << (stopped ? "the file stopped growing after Stop"
+                                        : "two passes of the looping clip were never heard");
     EXPECT_TRUE(playingBeforeStop);
     EXPECT_FALSE(playingAfterStop);
-    EXPECT_GE(looped.LoudFrames(), 2 * clipFrames);  // more than one pass of the clip
-    ASSERT_GT(looped.samples.size(), size_t(kRate / 10) * 2);
-    for (size_t i = looped.samples.size() - size_t(kRate / 20) * 2; i < looped.samples.size(); ++i) {
-        ASSERT_EQ(looped.samples[i], 0) << "still sounding after Stop";
+    EXPECT_GT(looped.LoudFrames(), 2 * clipFrames);
+    ASSERT_GE(looped.Frames(), stoppedAt + kSlack + kRate / 10);
+    for (size_t i = 2 * (stoppedAt + kSlack); i < looped.samples.size(); ++i) {
+        ASSERT_EQ(looped.samples[i], 0) << "still sounding after Stop, at frame " << i / 2;
     }
 }
 

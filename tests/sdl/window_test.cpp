@@ -17,14 +17,14 @@
 #include "platform/atlas_builder.h"
 #include "platform/camera_fit.h"
 #include "platform/node.h"
+#include "../support/temp_dir.h"
+#include "../support/virtual_display.h"
 #include "sdl_test_support.h"
 
 namespace platform::sdl {
 namespace {
 
 using sdltest::Picture;
-
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 // Runs a shell command; returns its exit status and everything it printed.
 int Shell(const std::string& cmd, std::string& output) {
@@ -98,7 +98,11 @@ Box ScreenBox(const Stage& stage, const Node& n) {
 }
 
 TEST(Window, TestBoardScreenshotMatchesTheBoardTexelForTexel) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    if (!testsupport::VirtualDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    testsupport::VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    testsupport::TempDir dir("tilecrypt-window");
 
     // The same board and atlas the executable draws.
     std::vector<SpriteError> errors;
@@ -114,16 +118,15 @@ TEST(Window, TestBoardScreenshotMatchesTheBoardTexelForTexel) {
     const char* drivers[] = {"", "software"};
     for (const char* driver : drivers) {
         SCOPED_TRACE(*driver ? driver : "SDL's choice");
-        const std::string shot = ::testing::TempDir() + "tilecrypt_window_" + (*driver ? driver : "default") + ".png";
-        std::remove(shot.c_str());
+        const std::string shot = dir / (std::string("shot-") + (*driver ? driver : "default") + ".png");
         std::string out;
         // Under AddressSanitizer the X11 client libraries that SDL loads and unloads leave a few
         // allocations behind at exit; the leak check of our own code is the in-process tests'.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS='") +
                                 (asan ? std::string(asan) + ":" : "") + "detect_leaks=0'" +
-                                (*driver ? std::string(" SDL_RENDER_DRIVER=") + driver : "") +
-                                " xvfb-run -a -s '-screen 0 1280x1024x24' '" TILECRYPT_EXE "' --scene " +
+                                (*driver ? std::string(" SDL_RENDER_DRIVER=") + driver : "") + " " +
+                                display.Env() + " '" TILECRYPT_EXE "' --data '" + dir.path() + "' --scene " +
                                 tc::kTestBoardScene + " --screenshot '" + shot + "' --frames 3";
         ASSERT_EQ(Shell(cmd, out), 0) << cmd << "\n" << out;
         const Picture got = LoadPng(shot);
