@@ -4,6 +4,7 @@
 #include <utility>
 #include <cmath>
 
+#include "core/stored_keys.h"
 #include "platform/log.h"
 
 namespace tc {
@@ -32,8 +33,8 @@ void SoundManager::Init(platform::Audio& audio, platform::Prefs& prefs, platform
     for (const std::string& name : audio.ClipNames()) clipLookup[name] = audio.FindClip(name);
 
     currentMusic.clear();
-    muteSfx = prefs.GetInt("muteSfx", 0) == 1;
-    muteMusic = prefs.GetInt("muteMusic", 0) == 1;
+    muteSfx = prefs.GetInt(keys::kMuteSfx, 0) == 1;
+    muteMusic = prefs.GetInt(keys::kMuteMusic, 0) == 1;
 }
 
 const platform::AudioClip* SoundManager::Clip(std::string_view name) {
@@ -238,7 +239,7 @@ void SoundManager::ToggleMusic() {
             ch->source->Play();
         }
     }
-    if (prefs_) prefs_->SetInt("muteMusic", muteMusic ? 1 : 0);
+    if (prefs_) prefs_->SetInt(keys::kMuteMusic, muteMusic ? 1 : 0);
 }
 
 void SoundManager::ToggleSFX() {
@@ -260,7 +261,7 @@ void SoundManager::ToggleSFX() {
             ch->source->Play();
         }
     }
-    if (prefs_) prefs_->SetInt("muteSfx", muteSfx ? 1 : 0);
+    if (prefs_) prefs_->SetInt(keys::kMuteSfx, muteSfx ? 1 : 0);
 }
 
 // --- the app's lifecycle ---
