@@ -10,6 +10,7 @@
 #include "board/map.h"
 #include "core/rng.h"
 #include "gfx/anim.h"
+#include "gfx/balloon.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/lib.h"
 #include "platform/input.h"
@@ -490,7 +491,11 @@ void Player::ExitLevel() {
         if (balloonDs) balloonDs->zPos = FX_Z;
         balloonAnim = map->AddAnim(balloon, balloonDs, Scenes(&Lib::balloonScenes), "idle", false, 0);
     }
-    if (hud.liftAway) hud.liftAway(*this, balloon, balloonDs, balloonAnim);
+    // The balloon effect takes the body and the balloon over, floats them away and gives both
+    // sprites back when it ends.
+    if (gc && spriteRender)
+        gc->gfxs.push_back(std::make_shared<BalloonGfx>(spriteRender, balloon, depthSorter, balloonDs, anim,
+                                                        balloonAnim, "exit"));
     SoundManager::QueueSound("player_death_shock");
     SoundManager::QueueDelaySound("escape_player", 1, 30);
     if (shadowRender && gc) gc->DestroySpriteObj(shadowRender, shadowDepthSorter, true);

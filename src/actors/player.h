@@ -34,10 +34,6 @@ struct PlayerSeams {
     void (*selectWeapon)(WeaponType type, int32_t charges, bool flash) = nullptr;
     void (*setWeaponCharge)(int32_t charges, bool flash) = nullptr;
     void (*weaponPanelFlash)() = nullptr;
-    // Takes over the player's body and the balloon and floats them away with the lift scene
-    // "exit" (leaving the level). Without it the two stay where they are.
-    void (*liftAway)(Player& player, platform::SpriteRenderer* balloon, DepthSorter* balloonDs,
-                     Anim* balloonAnim) = nullptr;
 };
 
 class Player : public Actor {

@@ -138,8 +138,12 @@ Tile* MakePlayer(std::string_view name, int32_t n, Pos cell, std::optional<std::
     Pos start = cell;
     Tile* checkpoint = nullptr;
     if (!Map::procedural) {
-        // A level started afresh shows its look-at events again.
-        if (Map::firstPlay) CameraControl::lookAtRegister.clear();
+        // A level started afresh shows its look-at events again, and its own start is the
+        // current checkpoint: made there, that checkpoint starts lit.
+        if (Map::firstPlay) {
+            CameraControl::lookAtRegister.clear();
+            Map::playerStart = cell;
+        }
         checkpoint = Build(FindKind("Checkpoint"), Request("Checkpoint", "Checkpoint", 1, cell, layerKey));
         if (Map::firstPlay) {
             start = cell;

@@ -80,8 +80,6 @@ const KindRow kBoardKinds[] = {
     {"Bomb", "Bomb", nullptr, Naming::KEEP, L::First(&Lib::bomb, OBJ, true)},
     {"Chest", "Chest", nullptr, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
     {"Coin", "Coin", nullptr, Naming::KEEP, L::First(&Lib::coin, COIN, true)},
-    {"Exit", "Exit", nullptr, Naming::KEEP, L::One(&Lib::exit, FLAT, false)},
-    {"Checkpoint", "Checkpoint", nullptr, Naming::KEEP, L::First(&Lib::checkpoint, FLAT, false)},
 
     // --- plain tiles: built into the walls, no shadow of their own ---
     {"Gate", "", nullptr, Naming::KEEP, L::One(&Lib::gateSide, OBJ, false)},

@@ -138,6 +138,9 @@ Tile* Map::TileAt(Pos p) const {
 void Map::RemoveTile(Tile* t, bool replaceWithBlank) {
     if (!t) return;
     const Pos p = t->pos;
+    // Only the tile itself leaves: a spawned object killed on a cell must not take the floor
+    // under it along.
+    if (tiles.GetOr(p, nullptr) != t) return;
     tiles.erase(p);
     if (replaceWithBlank && Tile::CreateTile) {
         if (Tile* blank = Tile::CreateTile("-", p.x, p.y, "tile")) tiles[p] = blank;

@@ -164,7 +164,8 @@ class Map : public Ground {
     void ReadLayerXml(std::string_view layerXml, std::string_view layerKey);
     // Despite its name it clears: forgets which coins of the level were collected.
     static void GetCollected();
-    // Removes the floor-layer entry at t's cell; with replaceWithBlank a new "-" tile takes it.
+    // Removes t from the floor layer when it is the tile there (anything else on its cell stays);
+    // with replaceWithBlank a new "-" tile takes its place.
     void RemoveTile(Tile* t, bool replaceWithBlank);
     // The floor-layer tile at p, or null.
     Tile* TileAt(Pos p) const;

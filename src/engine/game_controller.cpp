@@ -7,19 +7,19 @@
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "audio/sound_manager.h"
-#include "core/stored_keys.h"
-#include "services/achievements.h"
-#include "services/game_services.h"
-#include "services/saved_progress.h"
 #include "board/map.h"
 #include "board/tile.h"
 #include "core/rng.h"
+#include "core/stored_keys.h"
 #include "gfx/anim.h"
 #include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "services/achievements.h"
+#include "services/game_services.h"
+#include "services/saved_progress.h"
 
 namespace tc {
 
@@ -326,9 +326,46 @@ void GameController::WinCountdown(Player& p) {
         seams.tutorialLevelWon(*this);
         return;
     }
-    // Endless, no level selected, or no level table installed (the won level then starts again
-    // from its own start): a new game.
+    if (mode == Mode::TUTORIAL && selectedLevel) {
+        CompleteAndAdvance();
+        return;
+    }
+    // Endless, or no level selected (the test board): a new game.
     RunTransition(Transition::SLIDE, [this] { NewGame(); });
+}
+
+void GameController::CompleteAndAdvance() {
+    const std::string modeName(ModeName(Mode::TUTORIAL));
+    SavedProgress::SetInt(keys::LevelKey(modeName, selectedLevel->name), 2);
+    // Until the level table exists the next level is the next file of the won level's folder
+    // (its pack), in name order; after the last one the first comes again.
+    std::optional<platform::TextAsset> next;
+    if (assets) {
+        const std::string& path = selectedLevel->path;
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+        const std::vector<platform::TextAsset> pack = folder.empty() ? std::vector<platform::TextAsset>{}
+                                                                     : assets->AllUnder(folder);
+        for (size_t i = 0; i < pack.size(); ++i) {
+            // The selected level's path may leave out the extension; the name is the file's.
+            if (pack[i].name != selectedLevel->name) continue;
+            next = pack[(i + 1) % pack.size()];
+            break;
+        }
+    }
+    if (next) {
+        const std::string key = keys::LevelKey(modeName, next->name);
+        if (SavedProgress::Int(key, 0) < 1) SavedProgress::SetInt(key, 1);
+        platform::Log::Line("next level: " + next->name, platform::LogLevel::Info);
+        selectedLevel = std::move(next);
+    } else {
+        platform::Log::Line("no next level beside " + selectedLevel->path + ": the level starts again",
+                            platform::LogLevel::Info);
+    }
+    RunTransition(Transition::SLIDE, [this] {
+        SoundManager::PlayMusic(SoundManager::GAME_MUSIC);
+        NewGame();
+    });
 }
 
 void GameController::UpdateGfx() {
@@ -401,6 +438,7 @@ void GameController::Win() {
     if (state == State::WIN) return;
     state = State::WIN;
     endCount = WIN_DELAY;
+    SoundManager::PlayMusic(SoundManager::WIN_FANFARE);
 }
 
 void GameController::GameOver() {

@@ -4,7 +4,9 @@
 
 #include "board/catalogue.h"
 #include "board/map.h"
+#include "furniture/checkpoint.h"
 #include "furniture/door.h"
+#include "furniture/exit.h"
 #include "furniture/lock.h"
 #include "furniture/surprise.h"
 #include "furniture/telepad.h"
@@ -25,6 +27,8 @@ Tile* MakeSurprise(const KindRequest& r) {
 const KindRow kFurnitureKinds[] = {
     {"Door", "Door", &MakeKind<Door>, Naming::KEEP, L::OneByN(&Lib::doorUp, &Lib::doorDown, FLAT)},
     {"Lock", "Lock", &MakeKind<Lock>, Naming::KEEP, L::One(&Lib::lockUp, OBJ, false)},
+    {"Exit", "Exit", &MakeKind<Exit>, Naming::KEEP, L::One(&Lib::exit, FLAT, false)},
+    {"Checkpoint", "Checkpoint", &MakeKind<Checkpoint>, Naming::KEEP, L::First(&Lib::checkpoint, FLAT, false)},
     {"TelePad", "TelePad", &MakeKind<TelePad>, Naming::KEEP, L::First(&Lib::telepad, 1, false)},
     // Takes the place of the entity under its mark (see CreateTile); never seen itself.
     {"Surprise", "Surprise", &MakeSurprise, Naming::KEEP, L::Nothing()},

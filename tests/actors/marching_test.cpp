@@ -13,6 +13,7 @@
 #include "actors/turner_charge.h"
 #include "board/map.h"
 #include "engine/game_controller.h"
+#include "engine/wiring.h"
 #include "gfx/anim.h"
 #include "gfx/gfx.h"
 
@@ -83,6 +84,11 @@ struct Played {
 
 Played Play(const std::string& level, const std::string& moves,
          std::function<void(GameController&, long long)> afterStep = {}) {
+    // The player steps back and forth over its start, which would restart the level at the
+    // start's checkpoint: here the checkpoint is a plain tile, so the monsters' moves are all
+    // that happens.
+    WiringGuard wiring;
+    SetClassFactory("Checkpoint", nullptr);
     Played run;
     int32_t lastAction = -1;
     testsupport::ScenarioOptions o = testsupport::Options(level, moves);

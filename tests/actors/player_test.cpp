@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/board_fixture.h"
+#include "gfx/balloon.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
 
@@ -31,7 +32,6 @@ struct Calls {
     static inline std::vector<std::pair<int32_t, bool>> charges;
     static inline std::vector<WeaponType> selected;
     static inline int32_t flashes = 0;
-    static inline int32_t lifts = 0;
     static void Clear() {
         shakes.clear();
         shakeDirs.clear();
@@ -39,7 +39,6 @@ struct Calls {
         charges.clear();
         selected.clear();
         flashes = 0;
-        lifts = 0;
     }
 };
 
@@ -57,9 +56,6 @@ class PlayerTest : public testsupport::BoardFixture {
         Player::hud.selectWeapon = [](WeaponType t, int32_t, bool) { Calls::selected.push_back(t); };
         Player::hud.setWeaponCharge = [](int32_t n, bool flash) { Calls::charges.emplace_back(n, flash); };
         Player::hud.weaponPanelFlash = [] { ++Calls::flashes; };
-        Player::hud.liftAway = [](Player&, platform::SpriteRenderer*, DepthSorter*, Anim*) {
-            ++Calls::lifts;
-        };
     }
 
     // Holds exactly these keys for one frame of input.
@@ -568,9 +564,13 @@ TEST_F(PlayerTest, OnOilThePlayerSlidesOnWithoutAKeyUntilBlocked) {
 TEST_F(PlayerTest, LeavingTheLevelHandsTheBodyToTheBalloon) {
     Board({"..."});
     Player* p = MakePlayer(Pos(1, 0));
+    platform::SpriteRenderer* body = p->spriteRender;
     p->ExitLevel();
-    EXPECT_EQ(Calls::lifts, 1);
     EXPECT_EQ(CountSprites("balloon"), 1);
+    const auto lift = std::find_if(gc->gfxs.begin(), gc->gfxs.end(),
+                                   [](const auto& g) { return dynamic_cast<BalloonGfx*>(g.get()) != nullptr; });
+    ASSERT_NE(lift, gc->gfxs.end()) << "the balloon effect lifts the player away";
+    EXPECT_EQ((*lift)->renderer, body);
     EXPECT_EQ(p->spriteRender, nullptr);
     EXPECT_EQ(p->shadowRender, nullptr);
     EXPECT_EQ(p->anim, nullptr);
@@ -579,6 +579,12 @@ TEST_F(PlayerTest, LeavingTheLevelHandsTheBodyToTheBalloon) {
     EXPECT_EQ(SoundManager::delayList[0].clip, "escape_player");
     EXPECT_EQ(SoundManager::delayList[0].delay, 30);
     p->Main();  // the win countdown keeps running the player's frame
+
+    // When the lift is over, the body and the balloon go back to the pool.
+    const size_t pooled = SpriteObjects::spritePool.size();
+    for (int i = 0; i < 80; ++i) gc->UpdateGfx();
+    EXPECT_EQ(CountSprites("balloon"), 0);
+    EXPECT_EQ(SpriteObjects::spritePool.size(), pooled + 2);
 }
 
 }  // namespace

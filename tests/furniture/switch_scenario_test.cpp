@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/scenario.h"
 #include "board/switch.h"
 #include "engine/game_controller.h"
+#include "engine/wiring.h"
 #include "furniture/door.h"
 #include "furniture/telepad.h"
 #include "gfx/camera_control.h"
-#include "../support/scenario.h"
 
 namespace tc {
 namespace {
@@ -21,6 +22,13 @@ using testsupport::RunScenario;
 using testsupport::Scenario;
 using testsupport::ScenarioOptions;
 using State = GameController::State;
+
+// The player of these boards steps back over its start, which would restart the level at the
+// start's checkpoint: the checkpoint is a plain tile here, the switches are what is watched.
+struct PlainCheckpoints {
+    WiringGuard wiring;
+    PlainCheckpoints() { SetClassFactory("Checkpoint", nullptr); }
+};
 
 // Whether each door of the board stands open (lowered), by cell, at the end of every turn.
 struct DoorLog {
@@ -51,6 +59,7 @@ struct DoorLog {
 };
 
 TEST(SwitchScenario, ASoftSwitchHeldByAMonsterOpensTheDoorUntilItLeaves) {
+    PlainCheckpoints plain;
     DoorLog log;
     ScenarioOptions o = Options("switch_soft", "RLR");
     log.Attach(o);
@@ -100,6 +109,7 @@ TEST(SwitchScenario, AKillSwitchOpensItsDoorWhenItsMonsterDies) {
 // A skull walks over a secret, a hard and a soft switch: only the soft one is its to press.
 // The player presses a secret switch, and without a sound.
 TEST(SwitchScenario, ASecretSwitchIgnoresEverythingButThePlayer) {
+    PlainCheckpoints plain;
     DoorLog log;
     ScenarioOptions o = Options("switch_secret", "DUDUDU");
     log.Attach(o);
@@ -131,6 +141,7 @@ TEST(SwitchScenario, ASecretSwitchIgnoresEverythingButThePlayer) {
 
 // The player is sent to the pad's target, which shows the marker; a skull crossing a pad is not.
 TEST(SwitchScenario, ATeleportPadMovesThePlayerAndNotAMonster) {
+    PlainCheckpoints plain;
     bool marker = false;
     ScenarioOptions o = Options("telepad", "R");
     o.afterStep = [&](GameController& gc, long long) {
