@@ -82,7 +82,6 @@ const KindRow kBoardKinds[] = {
     {"Coin", "Coin", nullptr, Naming::KEEP, L::First(&Lib::coin, COIN, true)},
 
     // --- plain tiles: built into the walls, no shadow of their own ---
-    {"Gate", "", nullptr, Naming::KEEP, L::One(&Lib::gateSide, OBJ, false)},
     {"Wall", "", nullptr, Naming::KEEP, {L::Pick::WALL, OBJ}},
     {"WallProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWall, OBJ, false)},
     {"WallAProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWallGroup1, OBJ, false)},

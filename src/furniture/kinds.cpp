@@ -7,6 +7,7 @@
 #include "furniture/checkpoint.h"
 #include "furniture/door.h"
 #include "furniture/exit.h"
+#include "furniture/gate.h"
 #include "furniture/lock.h"
 #include "furniture/surprise.h"
 #include "furniture/telepad.h"
@@ -29,6 +30,8 @@ const KindRow kFurnitureKinds[] = {
     {"Lock", "Lock", &MakeKind<Lock>, Naming::KEEP, L::One(&Lib::lockUp, OBJ, false)},
     {"Exit", "Exit", &MakeKind<Exit>, Naming::KEEP, L::One(&Lib::exit, FLAT, false)},
     {"Checkpoint", "Checkpoint", &MakeKind<Checkpoint>, Naming::KEEP, L::First(&Lib::checkpoint, FLAT, false)},
+    // Made by the room generator (Gate::Create); one read from a level file faces as it is.
+    {"Gate", "Gate", &MakeKind<Gate>, Naming::KEEP, L::One(&Lib::gateSide, OBJ, false)},
     {"TelePad", "TelePad", &MakeKind<TelePad>, Naming::KEEP, L::First(&Lib::telepad, 1, false)},
     // Takes the place of the entity under its mark (see CreateTile); never seen itself.
     {"Surprise", "Surprise", &MakeSurprise, Naming::KEEP, L::Nothing()},

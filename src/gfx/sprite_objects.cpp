@@ -152,8 +152,10 @@ void SpriteObjects::DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSo
 
 void SpriteObjects::CreateDebris(platform::Vec3 v, const Sprites& sprites, float speed, platform::Vec3 size,
                                   float zSpeed, int32_t total, const Sprites& setPieces) {
+    // A kind whose debris has no art yet throws no pieces (rather than picking from nothing).
+    if (sprites.empty()) total = 0;
     float a = Rng::GetFloat(kTwoPi);
-    const float step = kTwoPi / static_cast<float>(total);
+    const float step = total > 0 ? kTwoPi / static_cast<float>(total) : 0.f;
     for (int32_t i = 0; i < total; ++i) {
         a += step;
         if (a > kTwoPi) a -= kTwoPi;
@@ -172,6 +174,7 @@ void SpriteObjects::CreateDebris(platform::Vec3 v, const Sprites& sprites, float
 }
 
 void SpriteObjects::CreateLeafDebris(platform::Vec3 v, const Sprites& sprites, float area, int32_t total) {
+    if (sprites.empty()) return;
     for (int32_t i = 0; i < total; ++i) {
         platform::SpriteRenderer* r = CreateSpriteObj(Rng::Pick(sprites), v, "tile", "debris", nullptr, true);
         DepthSorter* ds = DepthSorter::last;
