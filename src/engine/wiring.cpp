@@ -1,6 +1,7 @@
 #include "engine/wiring.h"
 
 #include "actors/kinds.h"
+#include "furniture/coin.h"
 #include "furniture/kinds.h"
 #include "gfx/camera_control.h"
 
@@ -28,6 +29,13 @@ void ShakeCameraDir(TileDirs::Dir dir, int32_t strength) {
 
 void ShakeCameraDist(Pos a, Pos b, float distMax, int32_t strength) {
     if (CameraControl* c = PlayedCamera()) c->ShakeDist(a, b, distMax, strength);
+}
+
+// A pickup's coins join the run's and the score texts show them.
+void AddRunCoins(int32_t n) {
+    GameController::SetCoins(GameController::Value(GameController::coins) + n);
+    if (GameController::inst && GameController::seams.updateScoreText)
+        GameController::seams.updateScoreText(*GameController::inst);
 }
 
 }  // namespace
@@ -70,6 +78,7 @@ void Wiring::InstallGame() {
     Actor::seams.shake = &ShakeCamera;
     Actor::seams.shakeDir = &ShakeCameraDir;
     Actor::seams.shakeDist = &ShakeCameraDist;
+    Coin::seams.addCoins = &AddRunCoins;
 }
 
 WiringGuard::WiringGuard() : saved_(Wiring::Current()) {
