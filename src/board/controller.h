@@ -1,8 +1,8 @@
 #pragma once
 // What board objects see of the game controller: the state of the turn they act in, the board's
 // size and player, the sprite objects they draw with, and the few requests a rule makes of the
-// game (the player died, an exit was reached, a kill counts for the achievements, a hard switch
-// went down under the player). The game controller (src/engine) implements it; tiles reach it
+// game (the player died, an exit was reached, a pickup pays coins, a kill counts for the
+// achievements, a hard switch went down under the player). The game controller (src/engine) implements it; tiles reach it
 // through Tile::gc.
 #include <cstdint>
 #include <memory>
@@ -40,6 +40,8 @@ class Controller : public SpriteObjects {
     virtual void GameOver() = 0;
     // Told of every tile killed by a hit; the kill achievements count them.
     virtual void AchievementKill(Tile* target) = 0;
+    // A pickup pays n coins into the run (the score texts follow).
+    virtual void AddCoins(int32_t n) = 0;
     // A hard switch went down under the player: a held direction does not walk on over it.
     virtual void PlayerTriggeredSwitch() = 0;
 

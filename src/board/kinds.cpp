@@ -68,18 +68,6 @@ const KindRow kBoardKinds[] = {
     {"BowBomb", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::bowBomb, COIN, true)},
     {"ShieldShop", "Purchasable", nullptr, Naming::KEEP, L::One(&Lib::shieldDown, COIN, true)},
     {"ShieldWoodShop", "Purchasable", nullptr, Naming::KEEP, L::One(&Lib::shieldDownWood, COIN, true)},
-    {"Breakable", "Breakable", nullptr, Naming::VARIANT2, L::Nth(&Lib::breakables, OBJ, true)},
-    {"BreakableLoot", "Breakable", nullptr, Naming::VARIANT2, L::Nth(&Lib::breakables, OBJ, true)},
-    {"BreakableTrap", "Breakable", nullptr, Naming::VARIANT2, L::Nth(&Lib::breakables, OBJ, true)},
-    {"BreakWall", "Breakable", nullptr, Naming::KEEP, L::One(&Lib::breakWall, OBJ, false)},
-    {"PotHit", "Breakable", nullptr, Naming::KEEP, L::One(&Lib::potHit, OBJ, true)},
-    {"Shroom", "Breakable", nullptr, Naming::KEEP, L::One(&Lib::shroom, OBJ, true)},
-    {"ShroomSpawn", "Breakable", nullptr, Naming::KEEP, L::One(&Lib::shroom, OBJ, true)},
-    // solid bricks: the shop keeper and the bomb
-    {"ShopKeeper", "Brick", nullptr, Naming::KEEP, L::First(&Lib::shopKeeperFront, OBJ, true)},
-    {"Bomb", "Bomb", nullptr, Naming::KEEP, L::First(&Lib::bomb, OBJ, true)},
-    {"Chest", "Chest", nullptr, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
-    {"Coin", "Coin", nullptr, Naming::KEEP, L::First(&Lib::coin, COIN, true)},
 
     // --- plain tiles: built into the walls, no shadow of their own ---
     {"Wall", "", nullptr, Naming::KEEP, {L::Pick::WALL, OBJ}},

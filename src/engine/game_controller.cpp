@@ -726,6 +726,11 @@ void GameController::Continue() {
     state = State::IDLE;
 }
 
+void GameController::AddCoins(int32_t n) {
+    SetCoins(Value(coins) + n);
+    UpdateScoreText();
+}
+
 void GameController::PlayerTriggeredSwitch() {
     if (Player* p = PlayerActor()) p->justTriggeredSwitch = true;
 }

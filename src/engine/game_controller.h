@@ -191,6 +191,7 @@ class GameController : public Controller {
     // Told of every tile killed by a hit; the kill achievements count them.
     void AchievementKill(Tile* target) override;
     void PlayerTriggeredSwitch() override;
+    void AddCoins(int32_t n) override;
 
     // --- fields ---
 

@@ -6,6 +6,7 @@
 #include "board/tile.h"
 #include "core/rng.h"
 #include "engine/game_controller.h"
+#include "furniture/kinds.h"
 #include "services/achievements.h"
 #include "services/saved_progress.h"
 #include "gfx/anim.h"
@@ -32,6 +33,7 @@ void ResetProcessState() {
     Tile::objPos = {};
 
     Actor::ActorSorter::target = {};
+    ResetFurnitureState();
 
     GameController::ResetClassState();
     Achievements::ResetClassState();

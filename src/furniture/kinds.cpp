@@ -2,9 +2,15 @@
 // factory, how the name is read and the looks.
 #include "furniture/kinds.h"
 
+#include "actors/actor.h"
 #include "board/catalogue.h"
 #include "board/map.h"
+#include "furniture/bomb.h"
+#include "furniture/breakable.h"
+#include "furniture/brick.h"
 #include "furniture/checkpoint.h"
+#include "furniture/chest.h"
+#include "furniture/coin.h"
 #include "furniture/door.h"
 #include "furniture/exit.h"
 #include "furniture/gate.h"
@@ -19,10 +25,19 @@ namespace {
 using L = Looks;
 constexpr float OBJ = DrawConsts::OBJ_Z;
 constexpr float FLAT = DrawConsts::FLAT_Z;
+constexpr float COIN = DrawConsts::COIN_Z;
 
 // A surprise takes the place of the entity the level marked.
 Tile* MakeSurprise(const KindRequest& r) {
     return Tile::map->Make<Surprise>(r.name, r.x, r.y, r.target);
+}
+
+// The shop keeper and the bomb are solid: they block their cells.
+Tile* MakeShopKeeper(const KindRequest& r) {
+    return Tile::map->Make<Brick>(r.name, r.x, r.y, true);
+}
+Tile* MakeBomb(const KindRequest& r) {
+    return Tile::map->Make<Bomb>(r.name, r.x, r.y, true);
 }
 
 const KindRow kFurnitureKinds[] = {
@@ -35,18 +50,40 @@ const KindRow kFurnitureKinds[] = {
     {"TelePad", "TelePad", &MakeKind<TelePad>, Naming::KEEP, L::First(&Lib::telepad, 1, false)},
     // Takes the place of the entity under its mark (see CreateTile); never seen itself.
     {"Surprise", "Surprise", &MakeSurprise, Naming::KEEP, L::Nothing()},
+    // pots: a look 1 or 2 is drawn when the name has none; loot pots hide a coin, trap pots a monster
+    {"Breakable", "Breakable", &MakeKind<Breakable>, Naming::VARIANT2, L::Nth(&Lib::breakables, OBJ, true)},
+    {"BreakableLoot", "Breakable", &MakeKind<Breakable>, Naming::VARIANT2,
+     L::Nth(&Lib::breakables, OBJ, true)},
+    {"BreakableTrap", "Breakable", &MakeKind<Breakable>, Naming::VARIANT2,
+     L::Nth(&Lib::breakables, OBJ, true)},
+    {"BreakWall", "Breakable", &MakeKind<Breakable>, Naming::KEEP, L::One(&Lib::breakWall, OBJ, false)},
+    {"PotHit", "Breakable", &MakeKind<Breakable>, Naming::KEEP, L::One(&Lib::potHit, OBJ, true)},
+    {"Shroom", "Breakable", &MakeKind<Breakable>, Naming::KEEP, L::One(&Lib::shroom, OBJ, true)},
+    {"ShroomSpawn", "Breakable", &MakeKind<Breakable>, Naming::KEEP, L::One(&Lib::shroom, OBJ, true)},
+    // solid bricks: the shop keeper and the bomb
+    {"ShopKeeper", "Brick", &MakeShopKeeper, Naming::KEEP, L::First(&Lib::shopKeeperFront, OBJ, true)},
+    {"Bomb", "Bomb", &MakeBomb, Naming::KEEP, L::First(&Lib::bomb, OBJ, true)},
+    {"Chest", "Chest", &MakeKind<Chest>, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
+    {"Coin", "Coin", &MakeKind<Coin>, Naming::KEEP, L::First(&Lib::coin, COIN, true)},
 };
 
 }  // namespace
 
 void RegisterFurnitureKinds() {
     AddKinds(kFurnitureKinds);
+    // Bomb skulls and the bomb bow blow up through the actors' seam.
+    Actor::seams.explode = [](Pos from, Pos at, Tile::Dir dir) { Bomb::Explode(from, at, dir); };
     Map::seams.setTeleTarget = [](Tile& pad, Tile& target) {
         if (auto* p = dynamic_cast<TelePad*>(&pad)) p->SetTarget(&target);
     };
     Map::seams.pathUses["Surprise"] = [](Tile& t, std::string_view pts) {
         if (auto* s = dynamic_cast<Surprise*>(&t)) s->pathData = std::string(pts);
     };
+}
+
+void ResetFurnitureState() {
+    Bomb::ResetClassState();
+    Chest::weaponDrop = 0;
 }
 
 }  // namespace tc

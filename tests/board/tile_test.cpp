@@ -8,11 +8,13 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "board/catalogue.h"
 #include "board/map.h"
 #include "board/prefix.h"
 #include "board/switch.h"
 #include "engine/game_controller.h"
 #include "engine/process_state.h"
+#include "engine/wiring.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/gfx.h"
 #include "gfx/lib.h"
@@ -215,6 +217,9 @@ TEST_F(TileTest, KillOnlyClearsTheFloorLayerForFloorLayerTiles) {
 }
 
 TEST_F(TileTest, KillLeavesTheSpawnedTileWithTheInitialCell) {
+    // The shared spawn-in, on a plain tile standing in for the coin (a coin plays its own).
+    WiringGuard wiring;
+    SetClassFactory("Coin", nullptr);
     Tile* player = MakeTile("Player", 0, 4, "entity");
     gc->player = player;
     Tile* pot = MakeTile("Breakable", 1, 1, "entity");
