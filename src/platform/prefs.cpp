@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/log.h"
+#include "platform/sqlite_file.h"
 
 namespace platform {
 
@@ -21,91 +22,14 @@ namespace {
 // type (integer or text) and a text key never turns into a number.
 constexpr const char* kCreateTable = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 
-bool IsCorruptCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
-    // Why preparing failed (an empty statement counts as an error too).
-    int prepareCode() const { return rc_ != SQLITE_OK ? rc_ : SQLITE_ERROR; }
-    sqlite3_stmt* get() const { return stmt_; }
-
-  private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
-
-// Runs a statement that returns no rows we need; returns the first failing code or SQLITE_OK.
-int Exec(sqlite3* db, const char* sql) {
-    Statement st(db, sql);
-    if (!st.ok()) return st.prepareCode();
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string Describe(sqlite3* db, int rc) {
-    std::string text = sqlite3_errstr(rc);
-    if (db) {
-        const char* msg = sqlite3_errmsg(db);
-        if (msg && text != msg) text += std::string(": ") + msg;
-    }
-    return text;
-}
-
-// The check's report runs over many lines; the log gets one, so only its first finding is kept.
-std::string FirstFinding(const std::string& report) {
-    size_t start = 0;
-    while (start < report.size()) {
-        size_t end = report.find('\n', start);
-        if (end == std::string::npos) end = report.size();
-        std::string line = report.substr(start, end - start);
-        if (!line.empty() && line.rfind("***", 0) != 0) return line;
-        start = end + 1;
-    }
-    return "structure check failed";
-}
-
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    if (std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc) == 0) return "00000000-000000";
-    return buf;
-}
-
-// A name that cannot even be looked at counts as free: the rename onto it fails and says why.
-bool Taken(const std::string& path) {
-    std::error_code ec;
-    fs::file_type type = fs::symlink_status(path, ec).type();
-    return type != fs::file_type::not_found && type != fs::file_type::none;
-}
-
-// The journal files that belong to a database file travel with it, so the aside copy opens to
-// the same committed state the original held.
-constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
-
-bool MoveAside(const std::string& path, const std::string& aside, std::string& why) {
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-        why = ec.message();
-        return false;
-    }
-    for (const char* suffix : kSidecars) {
-        if (Taken(path + suffix) && !Taken(aside + suffix)) fs::rename(path + suffix, aside + suffix, ec);
-    }
-    return true;
-}
+using sqlite::Describe;
+using sqlite::Exec;
+using sqlite::FirstFinding;
+using sqlite::IsCorruptCode;
+using sqlite::MoveAside;
+using sqlite::Statement;
+using sqlite::Taken;
+using sqlite::UtcStamp;
 
 bool DirWritable(const std::string& path) {
     fs::path dir = fs::path(path).parent_path();

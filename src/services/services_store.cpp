@@ -10,6 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/sqlite_file.h"
 
 namespace tc {
 
@@ -38,97 +39,13 @@ constexpr TableShape kTables[] = {
     {"achievements", "achievement", "SELECT achievement, unlocked_utc FROM achievements LIMIT 0"},
 };
 
-bool IsCorruptCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
-}
-
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
-    int prepareCode() const { return rc_ != SQLITE_OK ? rc_ : SQLITE_ERROR; }
-    sqlite3_stmt* get() const { return stmt_; }
-
-    int BindText(int index, std::string_view text) {
-        return sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-    std::string Text(int column) const {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
-    }
-
-  private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
-
-// Runs a statement that returns no rows we need; returns the first failing code or SQLITE_OK.
-int Exec(sqlite3* db, const char* sql) {
-    Statement st(db, sql);
-    if (!st.ok()) return st.prepareCode();
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-std::string Describe(sqlite3* db, int rc) {
-    std::string text = sqlite3_errstr(rc);
-    if (db) {
-        const char* msg = sqlite3_errmsg(db);
-        if (msg && text != msg) text += std::string(": ") + msg;
-    }
-    return text;
-}
-
-// The structure check's report runs over many lines; the log gets its first finding.
-std::string FirstFinding(const std::string& report) {
-    size_t start = 0;
-    while (start < report.size()) {
-        size_t end = report.find('\n', start);
-        if (end == std::string::npos) end = report.size();
-        std::string line = report.substr(start, end - start);
-        if (!line.empty() && line.rfind("***", 0) != 0) return line;
-        start = end + 1;
-    }
-    return "structure check failed";
-}
-
-std::string AsideStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    if (std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc) == 0) return "00000000-000000";
-    return buf;
-}
-
-bool Taken(const std::string& path) {
-    std::error_code ec;
-    fs::file_type type = fs::symlink_status(path, ec).type();
-    return type != fs::file_type::not_found && type != fs::file_type::none;
-}
-
-// The journal files of a database travel with it, so the aside copy opens to the state the
-// original held.
-constexpr const char* kSidecars[] = {"-journal", "-wal", "-shm"};
-
-bool MoveAside(const std::string& path, const std::string& aside, std::string& why) {
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-        why = ec.message();
-        return false;
-    }
-    for (const char* suffix : kSidecars) {
-        if (Taken(path + suffix) && !Taken(aside + suffix)) fs::rename(path + suffix, aside + suffix, ec);
-    }
-    return true;
-}
+using platform::sqlite::Describe;
+using platform::sqlite::Exec;
+using platform::sqlite::FirstFinding;
+using platform::sqlite::IsCorruptCode;
+using platform::sqlite::MoveAside;
+using platform::sqlite::Statement;
+using platform::sqlite::Taken;
 
 // Whether the folder of path is one we may create and write files in; why says what is wrong.
 bool FolderUsable(const std::string& path, std::string& why) {
@@ -311,7 +228,7 @@ bool ServicesStore::Open(const std::string& path) {
     OpenResult result = OpenFile(path, why);
     if (result == OpenResult::kCorrupt) {
         CloseDb();
-        const std::string aside = platform::Prefs::AsideName(path, AsideStamp());
+        const std::string aside = platform::Prefs::AsideName(path, platform::sqlite::UtcStamp());
         std::string moveWhy;
         if (!MoveAside(path, aside, moveWhy)) {
             platform::Log::Line("games profile " + path + " is not readable (" + why +
