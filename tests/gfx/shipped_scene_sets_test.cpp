@@ -100,6 +100,7 @@ TEST_F(ShippedScenes, OncePlayedScenesHaveAtLeastTwoFrames) {
         {"keyScenes", "down"},       {"keyScenes", "up"},       {"keyWoodScenes", "down"},
         {"keyWoodScenes", "up"},     {"shieldScenes", "down"},  {"shieldScenes", "up"},
         {"shieldWoodScenes", "down"}, {"shieldWoodScenes", "up"}, {"playerScenes", "exit"},
+        {"shroomScenes", "idle"},
     };
     for (const SceneRow& r : Lib::sceneTable().rows) {
         if (!r.once && r.segue.empty()) continue;
