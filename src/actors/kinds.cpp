@@ -1,5 +1,6 @@
 // The actor kinds of the tile catalogue: one row per level-file id, naming the class, the
 // factory (with the kind's own arguments bound in), how the name is read and the looks.
+#include "actors/follower.h"
 #include "actors/hopper.h"
 #include "actors/kinds.h"
 #include "actors/monster.h"
@@ -21,6 +22,11 @@ constexpr float OBJ = DrawConsts::OBJ_Z;
 template <Race R, Prop P = Prop::NONE>
 Tile* MakeMonster(const KindRequest& r) {
     return Tile::map->Make<Monster>(r.name, r.x, r.y, R, P);
+}
+
+template <Follower::Type T>
+Tile* MakeFollower(const KindRequest& r) {
+    return Tile::map->Make<Follower>(r.name, r.x, r.y, T);
 }
 
 const KindRow kActorKinds[] = {
@@ -45,6 +51,14 @@ const KindRow kActorKinds[] = {
     {"TurnerCharge", "TurnerCharge", &MakeFacingKind<TurnerCharge>, Naming::RANDOM_FACING,
      L::First(&Lib::bullUpToLeft, OBJ, true)},
     {"Hopper", "Hopper", &MakeKind<Hopper>, Naming::KEEP, L::First(&Lib::batDown, DrawConsts::HOVER_Z, true)},
+    // followers: a key, a wooden key, a shield, a wooden shield
+    {"KeyItem", "Follower", &MakeFollower<Follower::Type::KEY>, Naming::KEEP, L::One(&Lib::keyDown, OBJ, true)},
+    {"KeyItemWood", "Follower", &MakeFollower<Follower::Type::KEY_WOOD>, Naming::KEEP,
+     L::One(&Lib::keyDownWood, OBJ, true)},
+    {"Shield", "Follower", &MakeFollower<Follower::Type::SHIELD>, Naming::KEEP,
+     L::One(&Lib::shieldDown, OBJ, true)},
+    {"ShieldWood", "Follower", &MakeFollower<Follower::Type::SHIELD_WOOD>, Naming::KEEP,
+     L::One(&Lib::shieldDownWood, OBJ, true)},
 };
 
 }  // namespace

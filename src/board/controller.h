@@ -42,6 +42,9 @@ class Controller : public SpriteObjects {
     virtual void AchievementKill(Tile* target) = 0;
     // A pickup pays n coins into the run (the score texts follow).
     virtual void AddCoins(int32_t n) = 0;
+    // A shop ware takes cost coins from the banked purse: false, and nothing changes, when the
+    // purse holds too little.
+    virtual bool SpendGold(int32_t cost) = 0;
     // A hard switch went down under the player: a held direction does not walk on over it.
     virtual void PlayerTriggeredSwitch() = 0;
 

@@ -53,21 +53,6 @@ const KindRow kBoardKinds[] = {
     // crates: wood or not
     {"Crate", "Crate", nullptr, Naming::KEEP, L::One(&Lib::crate, OBJ, true)},
     {"CrateWood", "Crate", nullptr, Naming::KEEP, L::One(&Lib::crateWood, OBJ, true)},
-    // followers: a key, a wooden key, a shield, a wooden shield
-    {"KeyItem", "Follower", nullptr, Naming::KEEP, L::One(&Lib::keyDown, OBJ, true)},
-    {"KeyItemWood", "Follower", nullptr, Naming::KEEP, L::One(&Lib::keyDownWood, OBJ, true)},
-    {"Shield", "Follower", nullptr, Naming::KEEP, L::One(&Lib::shieldDown, OBJ, true)},
-    {"ShieldWood", "Follower", nullptr, Naming::KEEP, L::One(&Lib::shieldDownWood, OBJ, true)},
-    {"Sword", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::sword, COIN, true)},
-    {"SwordFire", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::swordFire, COIN, true)},
-    {"Axe", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::axe, COIN, true)},
-    {"Spear", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::spear, COIN, true)},
-    {"Daggers", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::daggers, COIN, true)},
-    {"Hammer", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::hammer, COIN, true)},
-    {"Bow", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::bow, COIN, true)},
-    {"BowBomb", "Weapon", nullptr, Naming::KEEP, L::One(&Lib::bowBomb, COIN, true)},
-    {"ShieldShop", "Purchasable", nullptr, Naming::KEEP, L::One(&Lib::shieldDown, COIN, true)},
-    {"ShieldWoodShop", "Purchasable", nullptr, Naming::KEEP, L::One(&Lib::shieldDownWood, COIN, true)},
 
     // --- plain tiles: built into the walls, no shadow of their own ---
     {"Wall", "", nullptr, Naming::KEEP, {L::Pick::WALL, OBJ}},

@@ -192,6 +192,7 @@ class GameController : public Controller {
     void AchievementKill(Tile* target) override;
     void PlayerTriggeredSwitch() override;
     void AddCoins(int32_t n) override;
+    bool SpendGold(int32_t cost) override { return BuyWithGold(cost); }
 
     // --- fields ---
 

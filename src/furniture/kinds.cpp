@@ -15,8 +15,10 @@
 #include "furniture/exit.h"
 #include "furniture/gate.h"
 #include "furniture/lock.h"
+#include "furniture/purchasable.h"
 #include "furniture/surprise.h"
 #include "furniture/telepad.h"
+#include "furniture/weapon.h"
 
 namespace tc {
 
@@ -65,6 +67,18 @@ const KindRow kFurnitureKinds[] = {
     {"Bomb", "Bomb", &MakeBomb, Naming::KEEP, L::First(&Lib::bomb, OBJ, true)},
     {"Chest", "Chest", &MakeKind<Chest>, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
     {"Coin", "Coin", &MakeKind<Coin>, Naming::KEEP, L::First(&Lib::coin, COIN, true)},
+    // weapons lying on the floor or for sale, and the shields a shop sells
+    {"Sword", "Weapon", &MakeKind<Weapon>, Naming::KEEP, L::One(&Lib::sword, COIN, true)},
+    {"SwordFire", "Weapon", &MakeKind<Weapon>, Naming::KEEP, L::One(&Lib::swordFire, COIN, true)},
+    {"Axe", "Weapon", &MakeKind<Weapon>, Naming::KEEP, L::One(&Lib::axe, COIN, true)},
+    {"Spear", "Weapon", &MakeKind<Weapon>, Naming::KEEP, L::One(&Lib::spear, COIN, true)},
+    {"Daggers", "Weapon", &MakeKind<Weapon>, Naming::KEEP, L::One(&Lib::daggers, COIN, true)},
+    {"Hammer", "Weapon", &MakeKind<Weapon>, Naming::KEEP, L::One(&Lib::hammer, COIN, true)},
+    {"Bow", "Weapon", &MakeKind<Weapon>, Naming::KEEP, L::One(&Lib::bow, COIN, true)},
+    {"BowBomb", "Weapon", &MakeKind<Weapon>, Naming::KEEP, L::One(&Lib::bowBomb, COIN, true)},
+    {"ShieldShop", "Purchasable", &MakeKind<Purchasable>, Naming::KEEP, L::One(&Lib::shieldDown, COIN, true)},
+    {"ShieldWoodShop", "Purchasable", &MakeKind<Purchasable>, Naming::KEEP,
+     L::One(&Lib::shieldDownWood, COIN, true)},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "furniture/lock.h"
 
+#include "actors/follower.h"
 #include "audio/sound_manager.h"
 #include "board/controller.h"
 #include "gfx/anim.h"
@@ -13,7 +14,8 @@ Lock::Lock(std::string_view name_, int32_t x, int32_t y) : Tile(name_, x, y, "en
 }
 
 bool Lock::IsKey(const Tile* t) {
-    return t && (t->id == "KeyItem" || t->id == "KeyItemWood");
+    const auto* f = dynamic_cast<const Follower*>(t);
+    return f && f->IsKey();
 }
 
 Map::StepTrigger Lock::Trigger() {

@@ -23,8 +23,7 @@ class Lock : public Tile {
     void StepTrigger(Tile* t, bool entering);
     void Open();
 
-    // Whether t is a key the player carries: the followers of the ids "KeyItem" and
-    // "KeyItemWood".
+    // Whether t is a key: a follower of the key types, metal or wood.
     static bool IsKey(const Tile* t);
 
     State state = State::UP;

@@ -2,6 +2,7 @@
 // watches (one key opens one lock), and a surprise hiding a body waits for its cell to be free.
 #include <gtest/gtest.h>
 
+#include "actors/follower.h"
 #include "furniture/lock.h"
 #include "furniture/surprise.h"
 #include "../support/board_fixture.h"
@@ -9,19 +10,10 @@
 namespace tc {
 namespace {
 
-// A key the player carries, used up by the first hit.
-class TestKey : public Tile {
-  public:
-    TestKey(int32_t x, int32_t y) : Tile("KeyItem", x, y, "entity") {}
-    void Hit(Tile* /*source*/, bool fatal) override {
-        if (fatal) Kill(true);
-    }
-};
-
 class LockTest : public testsupport::BoardFixture {
   protected:
     Lock* MakeLock(Pos p) { return Entity<Lock>("Lock", p); }
-    TestKey* MakeKey(Pos p) { return map().Make<TestKey>(p.x, p.y); }
+    Follower* MakeKey(Pos p, std::string_view id = "KeyItem") { return Entity<Follower>(id, p); }
 };
 
 TEST_F(LockTest, OnlyAKeyEnteringAWatchedCellOpensIt) {
@@ -32,9 +24,11 @@ TEST_F(LockTest, OnlyAKeyEnteringAWatchedCellOpensIt) {
     EXPECT_EQ(map().occupied.GetOr(Pos(2, 2), nullptr), lock);
     EXPECT_TRUE(map().TileAt(Pos(2, 2))->HasProp(Prop::WALL));
 
-    // The player beside the lock, and a key that only leaves a watched cell, open nothing.
+    // The player beside the lock, a shield, and a key that only leaves a watched cell, open
+    // nothing.
     map().FireStepTriggers(Pos(2, 1), player, true);
-    TestKey* key = MakeKey(Pos(2, 3));
+    map().FireStepTriggers(Pos(2, 1), MakeKey(Pos(3, 1), "Shield"), true);
+    Follower* key = MakeKey(Pos(2, 3));
     map().FireStepTriggers(Pos(2, 3), key, false);
     EXPECT_EQ(lock->state, Lock::State::UP);
 
@@ -52,7 +46,7 @@ TEST_F(LockTest, OneKeyOpensOneLockWhenTwoWatchItsCell) {
     Lock* left = MakeLock(Pos(1, 1));
     Lock* right = MakeLock(Pos(3, 1));
     MakePlayer(Pos(2, 2));
-    TestKey* key = MakeKey(Pos(2, 1));
+    Follower* key = MakeKey(Pos(2, 1), "KeyItemWood");
     map().FireStepTriggers(Pos(2, 1), key, true);
     EXPECT_FALSE(key->active);
     EXPECT_NE(left->state == Lock::State::DOWN, right->state == Lock::State::DOWN) << "exactly one opened";
