@@ -1,12 +1,16 @@
 // The actor kinds of the tile catalogue: one row per level-file id, naming the class, the
 // factory (with the kind's own arguments bound in), how the name is read and the looks.
+#include "actors/crate.h"
 #include "actors/follower.h"
+#include "actors/friend.h"
 #include "actors/hopper.h"
 #include "actors/kinds.h"
 #include "actors/monster.h"
 #include "actors/player.h"
+#include "actors/player_push.h"
 #include "actors/turner.h"
 #include "actors/turner_charge.h"
+#include "actors/walker.h"
 #include "board/catalogue.h"
 #include "board/map.h"
 
@@ -22,6 +26,16 @@ constexpr float OBJ = DrawConsts::OBJ_Z;
 template <Race R, Prop P = Prop::NONE>
 Tile* MakeMonster(const KindRequest& r) {
     return Tile::map->Make<Monster>(r.name, r.x, r.y, R, P);
+}
+
+template <Friend::Type T, bool KEY>
+Tile* MakeFriend(const KindRequest& r) {
+    return Tile::map->Make<Friend>(r.name, r.x, r.y, T, KEY);
+}
+
+template <bool WOOD>
+Tile* MakeCrate(const KindRequest& r) {
+    return Tile::map->Make<Crate>(r.name, r.x, r.y, WOOD);
 }
 
 template <Follower::Type T>
@@ -51,6 +65,22 @@ const KindRow kActorKinds[] = {
     {"TurnerCharge", "TurnerCharge", &MakeFacingKind<TurnerCharge>, Naming::RANDOM_FACING,
      L::First(&Lib::bullUpToLeft, OBJ, true)},
     {"Hopper", "Hopper", &MakeKind<Hopper>, Naming::KEEP, L::First(&Lib::batDown, DrawConsts::HOVER_Z, true)},
+    {"Walker", "Walker", &MakeKind<Walker>, Naming::VARIANT2, L::First(&Lib::crabLeft, OBJ, true)},
+    // friends: villagers stand still, runners run, the fighter fights; the Key rows carry a key
+    {"Villager", "Friend", &MakeFriend<Friend::Type::STILL, false>, Naming::VARIANT2,
+     L::FirstByN(&Lib::villager1, &Lib::villager2)},
+    {"VillagerKey", "Friend", &MakeFriend<Friend::Type::STILL, true>, Naming::VARIANT2,
+     L::FirstByN(&Lib::villager1, &Lib::villager2)},
+    {"Runner", "Friend", &MakeFriend<Friend::Type::RUNNER, false>, Naming::VARIANT2,
+     L::FirstByN(&Lib::runner1, &Lib::runner2)},
+    {"RunnerKey", "Friend", &MakeFriend<Friend::Type::RUNNER, true>, Naming::VARIANT2,
+     L::FirstByN(&Lib::runner1, &Lib::runner2)},
+    {"Fighter", "Friend", &MakeFriend<Friend::Type::FIGHTER, false>, Naming::KEEP,
+     L::First(&Lib::fighterDown, OBJ, true)},
+    {"PlayerPush", "PlayerPush", &MakeKind<PlayerPush>, Naming::KEEP, L::One(&Lib::playerPushDown, OBJ, true)},
+    // crates: stone, and wood that burns
+    {"Crate", "Crate", &MakeCrate<false>, Naming::KEEP, L::One(&Lib::crate, OBJ, true)},
+    {"CrateWood", "Crate", &MakeCrate<true>, Naming::KEEP, L::One(&Lib::crateWood, OBJ, true)},
     // followers: a key, a wooden key, a shield, a wooden shield
     {"KeyItem", "Follower", &MakeFollower<Follower::Type::KEY>, Naming::KEEP, L::One(&Lib::keyDown, OBJ, true)},
     {"KeyItemWood", "Follower", &MakeFollower<Follower::Type::KEY_WOOD>, Naming::KEEP,
@@ -68,6 +98,9 @@ void RegisterActorKinds() {
     Map::seams.stealthed = [](const Tile& t) -> int32_t {
         const auto* a = dynamic_cast<const Actor*>(&t);
         return a ? a->stealthed : 0;
+    };
+    Map::seams.pathUses["Walker"] = [](Tile& t, std::string_view pts) {
+        if (auto* w = dynamic_cast<Walker*>(&t)) w->ParsePath(pts);
     };
     Map::seams.setDanger = [](Actor& a) {
         if (a.active) a.SetDanger();

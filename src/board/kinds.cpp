@@ -42,17 +42,6 @@ const KindRow kBoardKinds[] = {
     // a gold splitter: the GOLD flag on top of the kind's own
     {"SplitterGold", "Splitter", nullptr, Naming::VARIANT2,
      L::FirstByN(&Lib::splitterGoldAttack, &Lib::splitterGoldIdle)},
-    {"Walker", "Walker", nullptr, Naming::VARIANT2, L::First(&Lib::crabLeft, OBJ, true)},
-    // friends: villagers stand still, runners run, the fighter fights; the Key rows carry a key
-    {"Villager", "Friend", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::villager1, &Lib::villager2)},
-    {"VillagerKey", "Friend", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::villager1, &Lib::villager2)},
-    {"Runner", "Friend", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::runner1, &Lib::runner2)},
-    {"RunnerKey", "Friend", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::runner1, &Lib::runner2)},
-    {"Fighter", "Friend", nullptr, Naming::KEEP, L::First(&Lib::fighterDown, OBJ, true)},
-    {"PlayerPush", "PlayerPush", nullptr, Naming::KEEP, L::One(&Lib::playerPushDown, OBJ, true)},
-    // crates: wood or not
-    {"Crate", "Crate", nullptr, Naming::KEEP, L::One(&Lib::crate, OBJ, true)},
-    {"CrateWood", "Crate", nullptr, Naming::KEEP, L::One(&Lib::crateWood, OBJ, true)},
 
     // --- plain tiles: built into the walls, no shadow of their own ---
     {"Wall", "", nullptr, Naming::KEEP, {L::Pick::WALL, OBJ}},

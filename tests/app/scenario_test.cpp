@@ -31,35 +31,6 @@ using State = GameController::State;
 
 // --- test kinds for classes the game does not build yet ---
 
-// A crate: pushed by the player, it moves with the player's side.
-class TestCrate : public Actor {
-  public:
-    explicit TestCrate(const KindRequest& r) : Actor(r.name, r.x, r.y, true) { prop |= Prop::CRATE; }
-    void OnMade() override {
-        if (map) map->playerActors.push_back(this);
-    }
-    void EndTurn() override {
-        Actor::EndTurn();
-        state = State::IDLE;
-    }
-};
-
-// A friend that swaps places with the player.
-class TestFriend : public Actor {
-  public:
-    explicit TestFriend(const KindRequest& r) : Actor(r.name, r.x, r.y, true) {
-        team = Team::PLAYER;
-        prop |= Prop::SWAPPABLE | Prop::FRIEND;
-    }
-    void OnMade() override {
-        if (map) map->playerActors.push_back(this);
-    }
-    void EndTurn() override {
-        Actor::EndTurn();
-        state = State::IDLE;
-    }
-};
-
 // A checkpoint: the player stepping on it makes its cell the start and reloads the level.
 class TestCheckpoint : public Tile {
   public:
@@ -287,20 +258,19 @@ TEST(TurnScenario, NearerEnemyActsFirstAndAtEqualDistanceTheOlder) {
 // --- pushes and swaps ---
 
 TEST(TurnScenario, CratePushedAndFriendSwapped) {
-    WiringGuard wiring;
-    StandIn("Crate", "Crate", &Make<TestCrate>);
-    StandIn("Friend", "Fighter", &Make<TestFriend>);
-    const Scenario s = RunScenario(Options("push_swap", "RD"));
+    const Scenario s = RunScenario(Options("push_swap", "RDR"));
     ASSERT_EQ(s.result.status, 0) << s.result.error;
 
-    // Right: the crate goes on to (3,1) and the player takes its cell.
+    // Right: the crate goes on to (3,1) and the player takes its cell; the fighter below
+    // repeats the step.
     const testsupport::Step& pushed = s.at(7);
     EXPECT_EQ(pushed.player, Pos(2, 1));
     EXPECT_NE(std::find(pushed.actors.begin(), pushed.actors.end(), "Crate@(3,1)"), pushed.actors.end());
-    // Down: the player and the fighter change places.
-    EXPECT_EQ(s.last().player, Pos(2, 2));
-    EXPECT_NE(std::find(s.last().actors.begin(), s.last().actors.end(), "Fighter@(2,1)"), s.last().actors.end());
-    EXPECT_EQ(s.last().turnCount, 2);
+    EXPECT_NE(std::find(pushed.actors.begin(), pushed.actors.end(), "Fighter@(3,2)"), pushed.actors.end());
+    // Down beside the fighter (which bumps the wall), then right: the two change places.
+    EXPECT_EQ(s.last().player, Pos(3, 2));
+    EXPECT_NE(std::find(s.last().actors.begin(), s.last().actors.end(), "Fighter@(2,2)"), s.last().actors.end());
+    EXPECT_EQ(s.last().turnCount, 3);
 }
 
 // --- deaths and restarts ---
