@@ -187,6 +187,20 @@ void Actor::Flee() {
     ChaseOrFlee(true, true);
 }
 
+void Actor::PushCrateAhead() {
+    auto* crate = dynamic_cast<Actor*>(target);
+    const bool pushed = crate && crate->Push(dir);
+    SetMove(dir, !pushed);
+    if (pushed) {
+        state = State::WALK;
+        crate->actionTaken = ActionCount();
+        actionTaken = ActionCount();
+    } else {
+        state = State::NOPE;
+    }
+    target = nullptr;
+}
+
 void Actor::StartEase(platform::Vec3 from, platform::Vec3 to, Easing::Func ease) {
     if (!spriteObj) {
         gfx.reset();

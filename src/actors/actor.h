@@ -167,6 +167,11 @@ class Actor : public Tile {
     static inline ActorSeams seams;
 
   protected:
+    // The crate in `target` ahead in dir is pushed and this actor follows into the freed cell
+    // (WALK, both counted as acting), or it cannot move and this actor bumps (NOPE); target is
+    // cleared either way.
+    void PushCrateAhead();
+
     // The controller's counters and the player, read through the class-level controller. Zero
     // or none without a controller.
     static int32_t ActionCount();

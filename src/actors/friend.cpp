@@ -109,17 +109,7 @@ void Friend::FighterTurn() {
         return;
     }
     if (target->HasProp(Prop::CRATE)) {
-        auto* crate = dynamic_cast<Actor*>(target);
-        const bool pushed = crate && crate->Push(dir);
-        SetMove(dir, !pushed);
-        if (pushed) {
-            state = State::WALK;
-            crate->actionTaken = ActionCount();
-            actionTaken = ActionCount();
-        } else {
-            state = State::NOPE;
-        }
-        target = nullptr;
+        PushCrateAhead();
         return;
     }
     // A key or a shield: the fighter takes it over. Two fighters never change places.

@@ -176,17 +176,7 @@ void Player::BeginTurn() {
 
     // A crate ahead is pushed; the player follows it into the freed cell, or bumps.
     if (target && target->HasProp(Prop::CRATE)) {
-        auto* crate = dynamic_cast<Actor*>(target);
-        const bool pushed = crate && crate->Push(dir);
-        SetMove(dir, !pushed);
-        if (pushed) {
-            state = State::WALK;
-            crate->actionTaken = ActionCount();
-            actionTaken = ActionCount();
-        } else {
-            state = State::NOPE;
-        }
-        target = nullptr;
+        PushCrateAhead();
         WrapUp(startFloor);
         return;
     }
