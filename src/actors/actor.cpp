@@ -12,6 +12,7 @@
 #include "board/map.h"
 #include "core/rng.h"
 #include "gfx/anim.h"
+#include "gfx/balloon.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/lib.h"
 
@@ -185,6 +186,33 @@ void Actor::Chase() {
 
 void Actor::Flee() {
     ChaseOrFlee(true, true);
+}
+
+Anim* Actor::FloatAway(std::string_view liftScene) {
+    platform::SpriteRenderer* balloon = nullptr;
+    DepthSorter* balloonDs = nullptr;
+    Anim* balloonAnim = nullptr;
+    const Lib* lib = Lib::inst;
+    if (gc && map) {
+        const platform::Sprite* sprite =
+            lib ? (lib->friendBalloon.empty() ? lib->texTest : lib->friendBalloon.front()) : nullptr;
+        balloon = gc->CreateSpriteObj(sprite, ToPoint(NONE) + platform::Vec3{0, BalloonGfx::BALLOON_GAP, 0}, "tile",
+                                      "balloon", nullptr, true);
+        balloonDs = DepthSorter::last;
+        if (depthSorter) depthSorter->zPos = FX_Z;
+        if (balloonDs) balloonDs->zPos = FX_Z;
+        balloonAnim = map->AddAnim(balloon, balloonDs, lib ? &lib->balloonScenes : nullptr, "idle", false, 0);
+    }
+    if (gc && spriteRender)
+        gc->gfxs.push_back(std::make_shared<BalloonGfx>(spriteRender, balloon, depthSorter, balloonDs, anim,
+                                                        balloonAnim, liftScene));
+    Anim* body = anim;
+    spriteRender = nullptr;
+    spriteObj = nullptr;
+    depthSorter = nullptr;
+    anim = nullptr;
+    gfx.reset();
+    return body;
 }
 
 void Actor::PushCrateAhead() {

@@ -167,6 +167,10 @@ class Actor : public Tile {
     static inline ActorSeams seams;
 
   protected:
+    // Hands the body to a balloon that floats it away (BalloonGfx, with the body's lift scene
+    // liftScene); the effect owns the body's sprite, depth entry and animation from now on and
+    // gives them back when it ends. Returns that animation, for a last scene.
+    Anim* FloatAway(std::string_view liftScene);
     // The crate in `target` ahead in dir is pushed and this actor follows into the freed cell
     // (WALK, both counted as acting), or it cannot move and this actor bumps (NOPE); target is
     // cleared either way.

@@ -22,12 +22,6 @@ const SceneSet* Scenes(const SceneSet Lib::*set) {
     return Lib::inst ? &(Lib::inst->*set) : nullptr;
 }
 
-const platform::Sprite* FirstOf(const Lib::Sprites Lib::*list) {
-    if (!Lib::inst) return nullptr;
-    const Lib::Sprites& l = Lib::inst->*list;
-    return l.empty() ? nullptr : l[0];
-}
-
 }  // namespace
 
 Friend::Friend(std::string_view name_, int32_t x, int32_t y, Type type_, bool key)
@@ -178,32 +172,12 @@ void Friend::Hit(Tile* source, bool /*fatal*/) {
 }
 
 void Friend::Collect() {
-    platform::SpriteRenderer* balloon = nullptr;
-    DepthSorter* balloonDs = nullptr;
-    Anim* balloonAnim = nullptr;
-    if (gc && map) {
-        balloon = gc->CreateSpriteObj(FirstOf(&Lib::friendBalloon), ToPoint(NONE) + platform::Vec3{0, 28, 0},
-                                      "tile", "balloon", nullptr, true);
-        balloonDs = DepthSorter::last;
-        if (depthSorter) depthSorter->zPos = FX_Z;
-        if (balloonDs) balloonDs->zPos = FX_Z;
-        balloonAnim = map->AddAnim(balloon, balloonDs, Scenes(&Lib::balloonScenes), "idle", false, 0);
-    }
     const std::string n = std::to_string(idN);
-    if (gc && spriteRender)
-        gc->gfxs.push_back(std::make_shared<BalloonGfx>(spriteRender, balloon, depthSorter, balloonDs, anim,
-                                                        balloonAnim, n + "lift"));
-    if (anim) anim->SetScene(n + "collect");
+    if (Anim* body = FloatAway(n + "lift")) body->SetScene(n + "collect");
     if (spawned.empty()) spawned = "Coin";
     const int32_t dist = DistToPlayer();
     SoundManager::QueueDistSound("player_death_shock", dist);
     SoundManager::QueueDistDelaySound("escape_player", dist, 1, 30);
-    // The balloon effect owns the body from now on.
-    spriteRender = nullptr;
-    spriteObj = nullptr;
-    depthSorter = nullptr;
-    anim = nullptr;
-    gfx.reset();
 }
 
 }  // namespace tc

@@ -470,33 +470,13 @@ void Player::UpdateDangerMap() {
 
 void Player::ExitLevel() {
     if (follower) follower->EndFollowing();
-    platform::SpriteRenderer* balloon = nullptr;
-    DepthSorter* balloonDs = nullptr;
-    Anim* balloonAnim = nullptr;
-    if (gc && map) {
-        balloon = gc->CreateSpriteObj(FirstOf(&Lib::friendBalloon), ToPoint(NONE) + platform::Vec3{0, 28, 0},
-                                      "tile", "balloon", nullptr, true);
-        balloonDs = DepthSorter::last;
-        if (depthSorter) depthSorter->zPos = FX_Z;
-        if (balloonDs) balloonDs->zPos = FX_Z;
-        balloonAnim = map->AddAnim(balloon, balloonDs, Scenes(&Lib::balloonScenes), "idle", false, 0);
-    }
-    // The balloon effect takes the body and the balloon over, floats them away and gives both
-    // sprites back when it ends.
-    if (gc && spriteRender)
-        gc->gfxs.push_back(std::make_shared<BalloonGfx>(spriteRender, balloon, depthSorter, balloonDs, anim,
-                                                        balloonAnim, "exit"));
+    // The balloon takes the body away; its effect gives the sprites back when it ends.
+    FloatAway("exit");
     SoundManager::QueueSound("player_death_shock");
     SoundManager::QueueDelaySound("escape_player", 1, 30);
     if (shadowRender && gc) gc->DestroySpriteObj(shadowRender, shadowDepthSorter, true);
     shadowRender = nullptr;
     shadowDepthSorter = nullptr;
-    // The balloon effect owns the body from now on.
-    spriteRender = nullptr;
-    spriteObj = nullptr;
-    depthSorter = nullptr;
-    anim = nullptr;
-    gfx.reset();
 }
 
 }  // namespace tc

@@ -55,8 +55,8 @@ bool OneOf(std::string_view id, const std::string_view (&ids)[N]) {
     return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
 }
 
-// A row's tile: its factory's, or until the class is built a plain tile with the kind's name,
-// looks and facing.
+// A row's tile: its factory's, or, for a row without a factory, a plain tile with the kind's
+// name, looks and facing.
 Tile* Build(const KindRow* row, const KindRequest& r) {
     if (row && row->make) return row->make(r);
     if (!Tile::map) return nullptr;

@@ -2,7 +2,7 @@
 // The tile catalogue: the one place where a level-file name ("Wall12", "Skeleton", "Oil6")
 // becomes a board object. Each row names a kind's id, the class it is made as, the factory that
 // makes it, how its name is read and how it looks. The board's own rows (walls, floors, markers,
-// switches, and the kinds whose class is not built yet) are in board/kinds.cpp; every folder that
+// switches, and the kinds without a class of their own) are in board/kinds.cpp; every folder that
 // builds kinds lists its rows in one file of its own (actors/kinds.cpp, ...) and adds them when
 // the game's wiring is installed. A row without a factory makes a plain tile with the kind's
 // name and looks, and KindBuilt says so.
@@ -102,8 +102,8 @@ std::string_view KindClass(std::string_view id);
 // Every id KnownId accepts, sorted.
 std::vector<std::string> KnownIds();
 
-// The board's own rows (board/kinds.cpp): walls, floors, markers, switches, and every kind whose
-// class is not built yet. The catalogue starts with them.
+// The board's own rows (board/kinds.cpp): walls, floors, markers, switches, and every kind
+// without a class of its own. The catalogue starts with them.
 std::span<const KindRow> BoardKinds();
 
 }  // namespace tc

@@ -1,7 +1,7 @@
 // The board's own rows of the tile catalogue: walls, floors, markers and switches, which the
-// board makes itself, and every kind whose class is not built yet. A row here without a factory
-// makes a plain tile with its kind's name, looks and facing; when its class is built, the row
-// moves to the kinds file of the class's folder with the factory filled in.
+// board makes itself, and the kinds that have no class of their own. A row here without a
+// factory makes a plain tile with its kind's name, looks and facing; a kind with a class has its
+// row in the kinds file of the class's folder, with the factory filled in.
 #include "board/catalogue.h"
 #include "board/map.h"
 #include "board/switch.h"
@@ -25,7 +25,7 @@ const KindRow kBoardKinds[] = {
     {"HardSwitch", "Switch", &MakeSwitch, Naming::KEEP, L::First(&Lib::hardSwitch, FLAT, false)},
     {"SecretSwitch", "Switch", &MakeSwitch, Naming::KEEP, L::Blank(0)},
 
-    // --- kinds whose class is not built yet (the class, then what its row will bind) ---
+    // --- kinds without a class of their own: plain tiles with the class named for the checker ---
     {"Bishop", "Bishop", nullptr, Naming::KEEP, L::First(&Lib::bishop, OBJ, true)},
     {"King", "King", nullptr, Naming::KEEP, L::First(&Lib::king, OBJ, true)},
     {"Snake", "Snake", nullptr, Naming::KEEP, L::First(&Lib::snakeDown, OBJ, true)},  // made as a head

@@ -337,8 +337,8 @@ void GameController::WinCountdown(Player& p) {
 void GameController::CompleteAndAdvance() {
     const std::string modeName(ModeName(Mode::TUTORIAL));
     SavedProgress::SetInt(keys::LevelKey(modeName, selectedLevel->name), 2);
-    // Until the level table exists the next level is the next file of the won level's folder
-    // (its pack), in name order; after the last one the first comes again.
+    // The next level is the next file of the won level's folder (its pack), in name order;
+    // after the last one the first comes again.
     std::optional<platform::TextAsset> next;
     if (assets) {
         const std::string& path = selectedLevel->path;

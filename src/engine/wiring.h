@@ -1,6 +1,6 @@
 #pragma once
-// The game's wiring: every hook through which a lower folder reaches a part above it, or a part
-// that is not built yet. That is the tile catalogue's rows, the tile factory hook, the
+// The game's wiring: every hook through which a lower folder reaches a part above it (a hook
+// with nothing installed is skipped). That is the tile catalogue's rows, the tile factory hook, the
 // controller's, the map's and the actors' seams, the player's HUD and its input and swipe
 // sources. One object holds all of it, so one call installs the game's own and one guard saves
 // and restores it around a scope (tests stand in for parts this way). Wiring is not run state:

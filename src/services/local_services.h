@@ -34,8 +34,8 @@ class LocalServices : public GameServices {
     void SubmitScore(std::string_view leaderboardId, int32_t score) override;
     // The first report's time is kept; later ones, from this process or another, change nothing.
     void ReportAchievement(std::string_view achievementId) override;
-    // The leaderboard and achievement screens and the exit dialog belong to the front end, which
-    // is not built yet: until then these only log that they were asked for.
+    // The leaderboard and achievement screens and the exit dialog belong to the front end; these
+    // log that they were asked for.
     void ShowLeaderboard(std::string_view leaderboardId) override;
     void ShowAchievements() override;
     void ShowExitConfirm() override;
