@@ -221,6 +221,25 @@ TEST_F(HazardTest, ATurretFiresEveryTurnOnADelayBelowOneAndNotAtAllWithoutAFacin
     }
 }
 
+TEST_F(HazardTest, AGhostDriftsOverAPitButWaitsWhileThePlayerIsHidden) {
+    struct Case {
+        int32_t stealthed;
+        Pos after;
+    };
+    for (const Case c : {Case{0, Pos(3, 1)}, Case{1, Pos(4, 1)}, Case{2, Pos(4, 1)}}) {
+        // A pit at (3,1) between the ghost and the player.
+        Board({"######", "#.. .#", "######"});
+        Player* player = MakePlayer(Pos(1, 1));
+        player->stealthed = c.stealthed;
+        auto* ghost = Entity<Ghost>("Ghost", Pos(4, 1));
+        ASSERT_NE(ghost, nullptr);
+        ghost->BeginTurn();
+        EXPECT_EQ(ghost->pos, c.after) << "stealthed " << c.stealthed;
+        EXPECT_EQ(map().reserved.GetOr(c.after, nullptr), ghost);
+        EXPECT_EQ(map().reserved.size(), 1u);
+    }
+}
+
 TEST_F(HazardTest, AFlameBurnsItsOwnSideOnlyAtTheEndOfTheEnemiesHalfWhileItFlares) {
     Board({"#####", "#...#", "#####"});
     MakePlayer(Pos(3, 1));
