@@ -711,6 +711,9 @@ def centered(dst, src, cx, y):
 # Output.
 
 
+REVIEW = []  # (name, frames, palette) of everything drawn, for the review sheet
+
+
 class Out:
     def __init__(self, path, header):
         self.path = path
@@ -730,6 +733,7 @@ class Out:
             assert (f.w, f.h) == (w, h), (name, f.w, f.h, w, h)
         if per_band is None:
             per_band = max(1, min(len(frames), 200 // (w + 1)))
+        REVIEW.append((name, frames, 'ui'))
         self.lines.append(f'sprite {name} {w}x{h}' + (f' {opts}' if opts else ''))
         for b in range(0, len(frames), per_band):
             band = frames[b:b + per_band]
@@ -800,6 +804,7 @@ digitsLarge the room score's digits, 9x13, white with a dark outline; digitsSmal
     o.sprite('fontSheet', cells, 'pivot=center', per_band=20)
     parts = [f'(crop fontSheet[{i}] 0 0 {w} 7)' for i, w in enumerate(widths)]
     o.let('font = ' + ' + '.join(parts) + ' pivot=center')
+    REVIEW.append(('font', [glyph(ch) for ch in FONT_ORDER], 'ui'))
 
     o.comment('The world-space font: bold letters in 8x8 cells (26 and 27 are unused and empty).')
     cells = []
@@ -1349,8 +1354,11 @@ each weapon, grip left). The fire and bomb weapons' plates have a hot trim.''')
                         ('spear', None), ('sword', None), ('bowBomb', 'bomb'),
                         ('swordFire', 'fire'), ('wandFire', 'magic')):
         o.sprite(f'{wname}Plate', [weapon_plate(trim)], 'pivot=center')
-    for wname in ('axe', 'bow', 'bowBomb', 'daggers', 'hammer', 'spear', 'sword', 'swordFire', 'wandFire'):
-        o.let(f'{wname}UI = {wname} pivot=center')
+    # each drawing lifted so that its art sits in the middle of its cell
+    lift = {'axe': 0, 'bow': -1, 'bowBomb': 0, 'daggers': -2, 'hammer': -2, 'spear': -3, 'sword': -3,
+            'swordFire': -2, 'wandFire': -1}
+    for wname, dy in lift.items():
+        o.let(f'{wname}UI = shift {wname} 0 {dy} pivot=center' if dy else f'{wname}UI = {wname} pivot=center')
     o.raw()
     o.comment('The endless mark shown in place of the level number: a gold infinity knot.')
     o.sprite('endless', [endless_mark()], 'pivot=center')
@@ -1363,6 +1371,12 @@ button.''')
     o.sprite('freeContinueDisabled', [grey(free_continue(True))], 'pivot=center')
     o.sprite('skipButtonDisabled', [skip_disabled()], 'pivot=center')
     o.write()
+
+
+def _flip(c):
+    out = C(c.w, c.h)
+    out.p = [row[::-1] for row in c.p]
+    return out
 
 
 def grey(c):
@@ -2152,10 +2166,18 @@ def intro_frames():
     for f in range(30):
         if f < 10:
             c = room(0)
-            sconce(c, 0, False)
-            # the ember falls in a slight curve with a short fading trail
+            # the ember falls in a slight curve with a short fading trail, lighting the stones
+            # it passes with its own faint glow
             ey = -4 + f * 3.4
             ex = tx + 10 - f * 1.0
+            wall = stone_wall(W, H, 8, brick=(12, 6))
+            for y in range(H):
+                for x in range(W):
+                    d = math.hypot(x - ex, y - ey) / 11.0
+                    if d < 1 and dith(x, y, (1 - d) * 1.2):
+                        ch = wall.p[y][x]
+                        c.p[y][x] = {'h': '5', 'H': '5', 'l': '4', 'm': '4', 's': 'd', 'd': 'k', 'k': 'k'}.get(ch, 'd')
+            sconce(c, 0, False)
             for k, ch in enumerate('eFrR'):
                 c.put(round(ex + k * 0.4), round(ey - k * 2.2), ch)
             if f >= 6:
@@ -2212,7 +2234,88 @@ titleMovie  the logo, 24 frames of 144x64: carved in dark stone (0), a sword cut
     o.write()
 
 
+def review_sheet(path, scale_=2, width=1200):
+    """Every sprite drawn here, all frames, at scale_ with its name: docs/ui/sprites.png."""
+    import re
+    import struct
+    import zlib
+    pals = {}
+    cur = None
+    for line in (open('assets/sprites/palettes.px').read() + '\n' + PALETTE).split('\n'):
+        line = line.split(';')[0].rstrip()
+        m = re.match(r'palette (\w+)(?:\s*:\s*(\w+))?', line)
+        if m:
+            cur = m.group(1)
+            pals[cur] = dict(pals.get(m.group(2), {})) if m.group(2) else {}
+            continue
+        if line.startswith(('sprite', 'let', 'use')):
+            cur = None
+            continue
+        parts = line.split()
+        if cur and len(parts) >= 2 and parts[1].startswith('#'):
+            h = parts[1][1:]
+            if len(h) == 3:
+                h = ''.join(x * 2 for x in h)
+            pals[cur][parts[0]] = tuple(int(h[i:i + 2], 16) for i in (0, 2, 4))
+    bg, check_a, check_b, ink = (17, 16, 24), (34, 33, 44), (42, 41, 54), (200, 198, 212)
+    # lay out: blocks of label + frames, wrapping frames inside a block and blocks in rows
+    blocks = []
+    for name, frames, pal in REVIEW:
+        label = tiny_text(name.replace('_', ' '), '@') if all(
+            ch.lower() in G or ch == ' ' for ch in name) else tiny_text('x', '@')
+        fx = fy = line_h = used = 0
+        pos = []
+        for f in frames:
+            fw, fh = f.w * scale_ + 2, f.h * scale_ + 2
+            if fx and fx + fw > width - 16:
+                fx, fy, line_h = 0, fy + line_h + 3, 0
+            pos.append((fx, fy))
+            used = max(used, fx + fw)
+            fx += fw + 3
+            line_h = max(line_h, fh)
+        bw = max(used, label.w * 2)
+        bh = 12 + fy + line_h
+        blocks.append((label, frames, pal, pos, bw, bh))
+    x = y = 8
+    row_h = 0
+    placed = []
+    for b in blocks:
+        if x > 8 and x + b[4] > width - 8:
+            x, y, row_h = 8, y + row_h + 12, 0
+        placed.append((x, y, b))
+        x += b[4] + 12
+        row_h = max(row_h, b[5])
+    H = y + row_h + 8
+    img = [bytearray(bytes(bg) * width) for _ in range(H)]
+
+    def fill(x0, y0, w, h, col):
+        for yy in range(max(0, y0), min(H, y0 + h)):
+            img[yy][x0 * 3:(x0 + w) * 3] = bytes(col) * w
+
+    for bx, by, (label, frames, pal, pos, bw, bh) in placed:
+        for yy in range(label.h):
+            for xx in range(label.w):
+                if label.p[yy][xx] != '.':
+                    fill(bx + xx * 2, by + yy * 2, 2, 2, ink)
+        P = pals[pal]
+        for f, (fx, fy) in zip(frames, pos):
+            ox, oy = bx + fx + 1, by + 12 + fy + 1
+            for yy in range(f.h):
+                for xx in range(f.w):
+                    ch = f.p[yy][xx]
+                    col = P[ch] if ch != '.' else (check_a if (xx + yy) % 2 else check_b)
+                    fill(ox + xx * scale_, oy + yy * scale_, scale_, scale_, col)
+    raw = b''.join(b'\0' + bytes(r) for r in img)
+
+    def chunk(t, c):
+        return struct.pack('>I', len(c)) + t + c + struct.pack('>I', zlib.crc32(t + c) & 0xffffffff)
+
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, H, 8, 2, 0, 0, 0)) +
+                           chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
 if __name__ == '__main__':
+    import sys
     make_fonts()
     make_ui()
     make_movies()
@@ -2220,3 +2323,12 @@ if __name__ == '__main__':
     text = open('assets/sprites/fonts.px').read()
     head, rest = text.split('\nuse ui', 1)
     open('assets/sprites/fonts.px', 'w').write(head + '\n' + PALETTE.strip('\n') + '\n\nuse ui' + rest)
+    if '--sheet' in sys.argv:
+        # the derived sprites that are more than a rename
+        by_name = {n: f for n, f, _ in REVIEW}
+        REVIEW.append(('buttonRightUp', [_flip(x) for x in by_name['buttonLeftUp']], 'ui'))
+        REVIEW.append(('buttonRightOver', [_flip(x) for x in by_name['buttonLeftOver']], 'ui'))
+        REVIEW.append(('roomScoreGold', by_name['digitsLarge'], 'uiGold'))
+        REVIEW.append(('roomScoreDigitsGoldSmall', by_name['digitsSmall'], 'uiGold'))
+        REVIEW[:] = [r for r in REVIEW if r[0] != 'fontSheet']
+        review_sheet('docs/ui/sprites.png')
