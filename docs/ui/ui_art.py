@@ -1584,7 +1584,7 @@ def menu_backdrop():
     def dim(x, y):
         ex = abs(x - 80) / 80.0
         ey = abs(y - 142) / 142.0
-        return 0.25 + 0.6 * max(ex, ey) ** 1.5
+        return 0.5 + 0.5 * max(ex, ey) ** 1.5
 
     c = stone_wall(W, H, 21, dim=dim)
     # a strip of floor at the bottom and a carved frieze under the top
