@@ -165,6 +165,8 @@ void Snake::SetDanger() {
 
 void Snake::Hit(Tile* /*source*/, bool /*fatal*/) {
     if (!active) return;
+    // Its text form while it still has its id: a killed tile is "dead".
+    const std::string self = ToString();
     if (const Lib* lib = Lib::inst) CreateDebris(lib->snakeDebris.empty() ? nullptr : &lib->snakeDebris);
     SoundManager::QueueDistSound("kill_centipede", DistToPlayer());
     hitKill = true;
@@ -174,7 +176,7 @@ void Snake::Hit(Tile* /*source*/, bool /*fatal*/) {
         std::vector<Snake*>& chain = head->body;
         auto it = std::find(chain.begin(), chain.end(), this);
         if (it == chain.end()) {
-            platform::Log::Line("SNAKE BROKEN " + ToString(), platform::LogLevel::Warning);
+            platform::Log::Line("SNAKE BROKEN " + self, platform::LogLevel::Warning);
             return;
         }
         const int32_t at = int32_t(it - chain.begin());
