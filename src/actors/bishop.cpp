@@ -53,7 +53,7 @@ void ChessPiece::Chase() {
             if (!FloorAt(p)) continue;
             const int32_t* w = map->walkDist.Get(p);
             if (!w) continue;
-            if (map->reserved.Get(p)) continue;
+            if (Tile* const* r = map->reserved.Get(p); r && *r) continue;
             if (const Tile* occ = OccupantAt(p); occ && occ->team == team) continue;
             if (*w < best || (*w == best && d == pieceDir)) {
                 choice = d;

@@ -37,7 +37,8 @@ void Snake::OnMade() {
 
 Snake* Snake::AddSegment(Pos p) {
     if (head || !map) return nullptr;
-    if (!FloorAt(p) || OccupantAt(p) || map->reserved.Get(p)) return nullptr;
+    Tile* const* claim = map->reserved.Get(p);
+    if (!FloorAt(p) || OccupantAt(p) || (claim && *claim)) return nullptr;
     Snake* s = map->Make<Snake>(id, p.x, p.y, this);
     body.push_back(s);
     return s;
@@ -64,6 +65,11 @@ void Snake::ParsePath(std::string_view pts) {
     }
     // A body cut short by a bad path still shows which end is the head.
     FinishBody();
+}
+
+void Snake::RoomInit(const RoomPlan& /*plan*/) {
+    // Growing a random body in a generated room is not built: the snake stays a lone head.
+    platform::Log::Line("snake body not grown in a generated room: " + ToString(), platform::LogLevel::Warning);
 }
 
 void Snake::FinishBody() {

@@ -31,6 +31,8 @@ class Snake : public Actor {
     Snake* AddSegment(Pos p);
     // Once the body is laid: every member shows its scene, and the ripple starts.
     void FinishBody();
+    // A snake in a generated room grows no body: it logs that and stays a lone head.
+    void RoomInit(const RoomPlan& plan) override;
 
     // Sets the scene: "none" on a segment; on a head its facing (with init, the facing away
     // from its neck, or down when it has none), followed by "Change" when promote.
