@@ -68,7 +68,7 @@ void Snake::ParsePath(std::string_view pts) {
 }
 
 void Snake::RoomInit(const RoomPlan& /*plan*/) {
-    // Growing a random body in a generated room is not built: the snake stays a lone head.
+    // No random body is grown in a generated room: the snake stays a lone head.
     platform::Log::Line("snake body not grown in a generated room: " + ToString(), platform::LogLevel::Warning);
 }
 
