@@ -1,5 +1,6 @@
 // The actor kinds of the tile catalogue: one row per level-file id, naming the class, the
 // factory (with the kind's own arguments bound in), how the name is read and the looks.
+#include "actors/bishop.h"
 #include "actors/crate.h"
 #include "actors/fireball.h"
 #include "actors/flame.h"
@@ -7,10 +8,12 @@
 #include "actors/friend.h"
 #include "actors/ghost.h"
 #include "actors/hopper.h"
+#include "actors/king.h"
 #include "actors/kinds.h"
 #include "actors/monster.h"
 #include "actors/player.h"
 #include "actors/player_push.h"
+#include "actors/snake.h"
 #include "actors/turner.h"
 #include "actors/turner_charge.h"
 #include "actors/turret.h"
@@ -72,6 +75,10 @@ const KindRow kActorKinds[] = {
      L::First(&Lib::bullUpToLeft, OBJ, true)},
     {"Hopper", "Hopper", &MakeKind<Hopper>, Naming::KEEP, L::First(&Lib::batDown, DrawConsts::HOVER_Z, true)},
     {"Walker", "Walker", &MakeKind<Walker>, Naming::VARIANT2, L::First(&Lib::crabLeft, OBJ, true)},
+    // chess pieces, and the snake, made as a head
+    {"Bishop", "Bishop", &MakeKind<Bishop>, Naming::KEEP, L::First(&Lib::bishop, OBJ, true)},
+    {"King", "King", &MakeKind<King>, Naming::KEEP, L::First(&Lib::king, OBJ, true)},
+    {"Snake", "Snake", &MakeKind<Snake>, Naming::KEEP, L::First(&Lib::snakeDown, OBJ, true)},
     // friends: villagers stand still, runners run, the fighter fights; the Key rows carry a key
     {"Villager", "Friend", &MakeFriend<Friend::Type::STILL, false>, Naming::VARIANT2,
      L::FirstByN(&Lib::villager1, &Lib::villager2)},
@@ -116,6 +123,9 @@ void RegisterActorKinds() {
     };
     Map::seams.pathUses["Turret"] = [](Tile& t, std::string_view pts) {
         if (auto* turret = dynamic_cast<Turret*>(&t)) turret->SetDelay(Pos::ParsePathDist(pts));
+    };
+    Map::seams.pathUses["Snake"] = [](Tile& t, std::string_view pts) {
+        if (auto* s = dynamic_cast<Snake*>(&t)) s->ParsePath(pts);
     };
     Map::seams.setDanger = [](Actor& a) {
         if (a.active) a.SetDanger();

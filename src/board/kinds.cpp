@@ -25,9 +25,6 @@ const KindRow kBoardKinds[] = {
     {"SecretSwitch", "Switch", &MakeSwitch, Naming::KEEP, L::Blank(0)},
 
     // --- kinds without a class of their own: plain tiles with the class named for the checker ---
-    {"Bishop", "Bishop", nullptr, Naming::KEEP, L::First(&Lib::bishop, OBJ, true)},
-    {"King", "King", nullptr, Naming::KEEP, L::First(&Lib::king, OBJ, true)},
-    {"Snake", "Snake", nullptr, Naming::KEEP, L::First(&Lib::snakeDown, OBJ, true)},  // made as a head
     {"Mimic", "Mimic", nullptr, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
     {"Mokujin", "Mokujin", nullptr, Naming::KEEP, L::First(&Lib::mokujin, OBJ, true)},
     {"Puddler", "Puddler", nullptr, Naming::KEEP, L::First(&Lib::puddler, OBJ, true)},
