@@ -8,9 +8,11 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "actors/spawner.h"
 #include "board/catalogue.h"
 #include "board/level_loader.h"
 #include "board/map.h"
@@ -146,6 +148,19 @@ void PrintBoard(const LevelReport& report, std::ostream& out) {
     legend.Print(out);
 }
 
+// Spawners whose path asks for a delay below 1; the game keeps such a delay at 1, a spawn every
+// turn.
+void ReportSpawnerDelays(const Map& map, const std::string& file, LevelReport& report) {
+    for (const Actor* a : map.enemyActors) {
+        const auto* s = dynamic_cast<const Spawner*>(a);
+        if (!s || !s->askedDelay || *s->askedDelay >= 1) continue;
+        report.problems.push_back(file + ": \"Spawner\" at " + s->pos.ToString() +
+                                  (s->spawned.empty() ? std::string() : " (making " + s->spawned + ")") +
+                                  ": delay " + std::to_string(*s->askedDelay) +
+                                  " is below 1; it is kept at 1, a spawn every turn");
+    }
+}
+
 }  // namespace
 
 int CheckLevel(const std::string& file, std::ostream& out) {
@@ -171,6 +186,7 @@ int CheckLevel(const std::string& file, std::ostream& out) {
         GameController gc(stage);
         const platform::TextAsset asset{file, Stem(file), std::move(text)};
         gc.map = std::make_unique<Map>(&asset, /*procedural=*/false, nullptr, &report);
+        ReportSpawnerDelays(*gc.map, file, report);
         gc.map.reset();
     }
     Lib::inst = previousLib;
