@@ -90,5 +90,11 @@ TEST_F(CheckLevelTest, FilesThatAreNoLevel) {
     ExpectHas("problems: 1\n  " + missing + ": cannot be opened\n");
 }
 
+TEST_F(CheckLevelTest, ReportsASpawnerPathAskingForADelayBelowOne) {
+    const std::string file = std::string(TILECRYPT_FIXTURES) + "/scenarios/lurker_spawner_delay.xml";
+    EXPECT_EQ(Check(file), 1);
+    ExpectHas("problems: 1\n  " + file + ": \"Spawner\" at (3,1): delay 0 is below 1; it is kept at 1, a spawn every turn\n");
+}
+
 }  // namespace
 }  // namespace tc
