@@ -21,6 +21,8 @@ void Mokujin::BeginTurn() {
         Monster::BeginTurn();
         return;
     }
+    // Out cold it acts on nothing, so nothing of an earlier turn is driven along with it.
+    target = nullptr;
     const int32_t before = asleep--;
     if (before == 2) {
         if (anim) anim->SetScene("ready");
