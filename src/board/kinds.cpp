@@ -12,7 +12,6 @@ namespace {
 
 using L = Looks;
 constexpr float OBJ = DrawConsts::OBJ_Z;
-constexpr float COIN = DrawConsts::COIN_Z;
 constexpr float FLAT = DrawConsts::FLAT_Z;
 
 Tile* MakeSwitch(const KindRequest& r) {
@@ -29,10 +28,6 @@ const KindRow kBoardKinds[] = {
     {"Bishop", "Bishop", nullptr, Naming::KEEP, L::First(&Lib::bishop, OBJ, true)},
     {"King", "King", nullptr, Naming::KEEP, L::First(&Lib::king, OBJ, true)},
     {"Snake", "Snake", nullptr, Naming::KEEP, L::First(&Lib::snakeDown, OBJ, true)},  // made as a head
-    {"Ghost", "Ghost", nullptr, Naming::KEEP, L::First(&Lib::ghost, 15.65f, true)},
-    {"Turret", "Turret", nullptr, Naming::FACING, L::Nth(&Lib::turret, OBJ, false)},
-    {"FireBall", "FireBall", nullptr, Naming::FACING, L::Blank(COIN)},
-    {"Flame", "Flame", nullptr, Naming::VARIANT3, L::First(&Lib::flame, FLAT, false)},
 
     // --- plain tiles: built into the walls, no shadow of their own ---
     {"Wall", "", nullptr, Naming::KEEP, {L::Pick::WALL, OBJ}},
