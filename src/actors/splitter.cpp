@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actors/flame.h"
 #include "audio/sound_manager.h"
 #include "board/map.h"
 #include "core/rng.h"
@@ -53,7 +54,7 @@ void Splitter::Hit(Tile* source, bool /*fatal*/) {
     const int32_t n = idN == 1 ? 1 : 2;
     // The side the blow came from stays clear.
     const Dir from = source ? FLIP_DIR[source->dir] : NONE;
-    const bool byFire = source && source->id == "Flame";
+    const bool byFire = dynamic_cast<const Flame*>(source) != nullptr;
     for (const Dir d : DIRS) {
         if (d == from || !map || !CreateTile) continue;
         const Pos p = pos.Dir(d);

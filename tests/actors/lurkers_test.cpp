@@ -295,24 +295,39 @@ TEST_F(LurkerTest, AMimicLeavesACoinOrWhatAChestWouldDrop) {
 }
 
 TEST_F(LurkerTest, ASplitterNeverSplitsOntoTheSideTheBlowCameFromNorIntoWalls) {
-    // A blow from the right, two cells off (a spear): the left cell is free but behind the hit.
-    Board({"#..", "...", "..."});
-    MakePlayer(Pos(2, 2));
-    auto* s = Entity<Splitter>("Splitter2", Pos(1, 1));
-    ASSERT_NE(s, nullptr);
-    Tile source("Source", 3, 1, std::nullopt);
-    source.dir = Tile::LEFT;
-    s->Hit(&source, false);
-    EXPECT_FALSE(s->active);
-    Cells slimes;
-    for (const Actor* a : map().enemyActors)
-        if (a->active && a->id == "Slime") {
-            slimes.push_back(a->pos);
-            EXPECT_EQ(a->idN, 2) << "in the splitter's phase";
-            EXPECT_EQ(a->state, State::SPAWN);
-        }
-    SortCells(slimes);
-    EXPECT_EQ(slimes, (Cells{Pos(1, 0), Pos(0, 1), Pos(1, 2)}));
+    // The wall up-left of it; a blow from the right two cells off (a spear) keeps the free cell
+    // on the left clear; a flame under it has no side, and its slimes act at once.
+    struct Case {
+        const char* what;
+        bool flame;
+        Cells slimes;
+        State state;
+    } cases[] = {
+        {"a spear from the right", false, {Pos(1, 0), Pos(0, 1), Pos(1, 2)}, State::SPAWN},
+        {"a flame", true, {Pos(1, 0), Pos(0, 1), Pos(2, 1), Pos(1, 2)}, State::IDLE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board({"#..", "...", "..."});
+        MakePlayer(Pos(2, 2));
+        auto* s = Entity<Splitter>("Splitter2", Pos(1, 1));
+        ASSERT_NE(s, nullptr);
+        Tile spear("Source", 3, 1, std::nullopt);
+        spear.dir = Tile::LEFT;
+        Tile* source = c.flame ? Entity("Flame", Pos(1, 1)) : &spear;
+        ASSERT_NE(source, nullptr);
+        s->Hit(source, false);
+        EXPECT_FALSE(s->active);
+        Cells slimes;
+        for (const Actor* a : map().enemyActors)
+            if (a->active && a->id == "Slime") {
+                slimes.push_back(a->pos);
+                EXPECT_EQ(a->idN, 2) << "in the splitter's phase";
+                EXPECT_EQ(a->state, c.state);
+            }
+        SortCells(slimes);
+        EXPECT_EQ(slimes, c.slimes);
+    }
 }
 
 TEST_F(LurkerTest, ASpawnerWithADelayBelowOneSpawnsEveryTurn) {
