@@ -23,6 +23,11 @@ bool AboveMax(const std::string& text, long long max) {
 
 }  // namespace
 
+std::string FirstScene(const Options& options) {
+    if (!options.scene.empty()) return options.scene;
+    return options.level.empty() && options.moves.empty() ? kFirstScene : kGameScene;
+}
+
 std::string UsageText() {
     return "Usage: tilecrypt [options]\n"
            "\n"
@@ -37,7 +42,9 @@ std::string UsageText() {
            "  --frames N             run N frames (1 to " +
            std::to_string(kMaxFrames) +
            ", about nine hours at 30 a second), then exit\n"
-           "  --scene NAME           start in the named scene (an unknown name lists them)\n"
+           "  --scene NAME           start in the named scene (an unknown name lists them); without\n"
+           "                         it the app opens on the intro, or on the game (\"Main\") when\n"
+           "                         --level or --moves is given\n"
            "  --level NAME|FILE      play a level: a name under Levels/ (\"test\") or a level file;\n"
            "                         headless, a level with no tiles or no player ends the run\n"
            "                         with status 3\n"
@@ -54,7 +61,8 @@ std::string UsageText() {
            "                         Return, Space, F11, Shift, ...). Without --frames the run ends\n"
            "                         after the last event, once the game waits for input again.\n"
            "                         Not with --moves\n"
-           "  --dump FILE|-          at the end of the run write the board as JSON (\"-\": stdout);\n"
+           "  --dump FILE|-          at the end of the run write the board and the screens' state as\n"
+           "                         JSON (\"-\": stdout);\n"
            "                         the fields are listed in the README\n"
            "  --window WxH           window size in pixels (default 480x852)\n"
            "  --screenshot FILE      with --frames N: write what the window shows after N frames\n"
@@ -158,10 +166,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--screenshot needs the window; it cannot be used with --headless";
         return false;
     }
-    if (!out.scene.empty() && out.scene != kGameScene &&
-        (!out.level.empty() || !out.moves.empty() || !out.dump.empty() || !out.input.empty())) {
-        error = "--level, --moves, --input and --dump play the game; they cannot be used with --scene " +
-                out.scene;
+    if (!out.scene.empty() && out.scene != kGameScene && (!out.level.empty() || !out.moves.empty())) {
+        error = "--level and --moves play the game; they cannot be used with --scene " + out.scene;
         return false;
     }
     if (!out.moves.empty() && !out.input.empty()) {
