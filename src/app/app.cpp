@@ -16,6 +16,8 @@
 #include "platform/atlas_builder.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/ui/canvas.h"
+#include "ui/components.h"
 
 namespace tc {
 
@@ -123,6 +125,18 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     // sprite file.
     for (const std::string& e : Lib::LoadSceneTable(app.assets).errors)
         platform::Log::Line(e, platform::LogLevel::Warning);
+    // The screen layouts, with the game's UI components known to the reader; a bad file is
+    // logged and left out, like a bad sprite file.
+    RegisterUiComponents();
+    app.layoutErrors.clear();
+    app.layouts = platform::ui::LayoutLibrary();
+    app.layouts.LoadFolder(app.assets, app.layoutErrors);
+    for (const platform::ui::LayoutError& e : app.layoutErrors)
+        platform::Log::Line(e.Format(), platform::LogLevel::Warning);
+    platform::ui::LayoutLibrary::current = &app.layouts;
+    platform::ui::UiSystem::Reset();
+    if (const platform::SpriteSheet* corner = app.atlas.Find("focusCorner"); corner && !corner->frames.empty())
+        platform::ui::UiSystem::SetFocusMark(corner->frames.front());
     return true;
 }
 
@@ -143,7 +157,13 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     });
     engine.scenes.Register(kGameScene,
                            [&app, &engine](platform::Stage& stage) { BuildGameScene(app, engine, stage); });
-    engine.onStep = [&app](platform::Engine& e) { GameStep(app, e); };
+    // The UI takes its pointer, focus and layout work around the game's step, so a button
+    // pressed this step acts in it and what the step builds is laid out before it is drawn.
+    engine.onStep = [&app](platform::Engine& e) {
+        platform::ui::UiSystem::Step(e.stage, e.input);
+        GameStep(app, e);
+        platform::ui::UiSystem::LateStep(e.stage);
+    };
 }
 
 bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& error) {

@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/sprite_format.h"
+#include "platform/ui/layout.h"
 
 namespace tc {
 
@@ -33,6 +34,10 @@ struct AppContext {
     platform::Prefs prefs;
     platform::Atlas atlas;
     std::vector<platform::SpriteError> spriteErrors;
+    // The screen layouts under assets/Layouts (LayoutLibrary::current points here) and what was
+    // wrong with them when they were read.
+    platform::ui::LayoutLibrary layouts;
+    std::vector<platform::ui::LayoutError> layoutErrors;
 
     // --- the game scene ---
     // The level the game scene plays (none: the map reads "Levels/test").
