@@ -19,6 +19,8 @@
 #include "platform/atlas_builder.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/ui/canvas.h"
+#include "ui/components.h"
 
 namespace tc {
 
@@ -74,7 +76,6 @@ void GameStep(AppContext& app, platform::Engine& engine) {
     // Leaving the app may be the end of the process: what the run earned goes to disk first.
     const platform::AppEvents& e = engine.events;
     if (e.focusLost || e.paused || e.quit) SavedProgress::Flush();
-    StepUi(engine.stage, engine.input);
     if (app.game && engine.scenes.ActiveName() == kGameScene) {
         app.game->Update();
     } else if (app.screen) {
@@ -125,6 +126,18 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     // sprite file.
     for (const std::string& e : Lib::LoadSceneTable(app.assets).errors)
         platform::Log::Line(e, platform::LogLevel::Warning);
+    // The screen layouts, with the game's UI components known to the reader; a bad file is
+    // logged and left out, like a bad sprite file.
+    RegisterUiComponents();
+    app.layoutErrors.clear();
+    app.layouts = platform::ui::LayoutLibrary();
+    app.layouts.LoadFolder(app.assets, app.layoutErrors);
+    for (const platform::ui::LayoutError& e : app.layoutErrors)
+        platform::Log::Line(e.Format(), platform::LogLevel::Warning);
+    platform::ui::LayoutLibrary::current = &app.layouts;
+    platform::ui::UiSystem::Reset();
+    if (const platform::SpriteSheet* corner = app.atlas.Find("focusCorner"); corner && !corner->frames.empty())
+        platform::ui::UiSystem::SetFocusMark(corner->frames.front());
     return true;
 }
 
@@ -154,7 +167,13 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     }
     // The old scene's controller lets go of its nodes before its tree is thrown away.
     engine.scenes.beforeLoad = [&app](const std::string&) { EndScreens(app); };
-    engine.onStep = [&app](platform::Engine& e) { GameStep(app, e); };
+    // The UI takes its pointer, focus and layout work around the game's step, so a button
+    // pressed this step acts in it and what the step builds is laid out before it is drawn.
+    engine.onStep = [&app](platform::Engine& e) {
+        platform::ui::UiSystem::Step(e.stage, e.input);
+        GameStep(app, e);
+        platform::ui::UiSystem::LateStep(e.stage);
+    };
 
     app.host.stage = &engine.stage;
     app.host.scenes = &engine.scenes;

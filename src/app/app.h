@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/sprite_format.h"
+#include "platform/ui/layout.h"
 #include "ui/screen_host.h"
 #include "ui/screens.h"
 
@@ -35,6 +36,10 @@ struct AppContext {
     platform::Prefs prefs;
     platform::Atlas atlas;
     std::vector<platform::SpriteError> spriteErrors;
+    // The screen layouts under assets/Layouts (LayoutLibrary::current points here) and what was
+    // wrong with them when they were read.
+    platform::ui::LayoutLibrary layouts;
+    std::vector<platform::ui::LayoutError> layoutErrors;
 
     // --- the game scene ---
     // The level the command line names (none: the level table's, or "Levels/test").

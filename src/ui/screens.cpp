@@ -30,8 +30,6 @@ TransitionCanvas::Template OverlayTemplate(const platform::Atlas&) {
     return nullptr;
 }
 
-void StepUi(platform::Stage&, const platform::Input&) {}
-
 void StepTransitions() {
     TransitionCanvas::UpdateAll();
 }

@@ -41,9 +41,6 @@ std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage
 // The transition overlay's look, drawn from the atlas's sprites.
 TransitionCanvas::Template OverlayTemplate(const platform::Atlas& atlas);
 
-// The UI's work for one step (layout, pointer, focus), before the screen's own step.
-void StepUi(platform::Stage& stage, const platform::Input& input);
-
 // Installs the controller's seams that the screens fill: whether a transition runs, a transition
 // with an action behind it, a change of scene, and a won tutorial level.
 void InstallScreenSeams();
