@@ -268,9 +268,9 @@ void Actor::SetMove(Dir d, bool attack) {
             }
         }
     }
-    // Whatever still stands ahead (a body the pusher's own rules ignore) stops the move, so a
-    // cell never holds two bodies.
-    if (!bump && d != NONE) {
+    // Whatever still stands ahead (a body the pusher's own rules ignore) stops a solid mover, so
+    // a cell never holds two bodies. A body that holds no cell (a fireball, a ghost) goes on.
+    if (solid && !bump && d != NONE) {
         const Tile* occ = OccupantAt(pos.Dir(d));
         if (occ && occ != this) bump = true;
     }

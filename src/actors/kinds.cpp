@@ -1,8 +1,11 @@
 // The actor kinds of the tile catalogue: one row per level-file id, naming the class, the
 // factory (with the kind's own arguments bound in), how the name is read and the looks.
 #include "actors/crate.h"
+#include "actors/fireball.h"
+#include "actors/flame.h"
 #include "actors/follower.h"
 #include "actors/friend.h"
+#include "actors/ghost.h"
 #include "actors/hopper.h"
 #include "actors/kinds.h"
 #include "actors/monster.h"
@@ -10,6 +13,7 @@
 #include "actors/player_push.h"
 #include "actors/turner.h"
 #include "actors/turner_charge.h"
+#include "actors/turret.h"
 #include "actors/walker.h"
 #include "board/catalogue.h"
 #include "board/map.h"
@@ -22,6 +26,8 @@ using L = Looks;
 using Prop = Tile::Prop;
 using Race = Monster::Race;
 constexpr float OBJ = DrawConsts::OBJ_Z;
+constexpr float COIN = DrawConsts::COIN_Z;
+constexpr float FLAT = DrawConsts::FLAT_Z;
 
 template <Race R, Prop P = Prop::NONE>
 Tile* MakeMonster(const KindRequest& r) {
@@ -81,6 +87,12 @@ const KindRow kActorKinds[] = {
     // crates: stone, and wood that burns
     {"Crate", "Crate", &MakeCrate<false>, Naming::KEEP, L::One(&Lib::crate, OBJ, true)},
     {"CrateWood", "Crate", &MakeCrate<true>, Naming::KEEP, L::One(&Lib::crateWood, OBJ, true)},
+    // the ghost drifts through walls, drawn above what it passes
+    {"Ghost", "Ghost", &MakeKind<Ghost>, Naming::KEEP, L::First(&Lib::ghost, 15.65f, true)},
+    // turrets and their fireballs face by their number; flames start in the phase before it
+    {"Turret", "Turret", &MakeFacingKind<Turret>, Naming::FACING, L::Nth(&Lib::turret, OBJ, false)},
+    {"FireBall", "FireBall", &MakeFacingKind<FireBall>, Naming::FACING, L::Blank(COIN)},
+    {"Flame", "Flame", &MakeKind<Flame>, Naming::VARIANT3, L::First(&Lib::flame, FLAT, false)},
     // followers: a key, a wooden key, a shield, a wooden shield
     {"KeyItem", "Follower", &MakeFollower<Follower::Type::KEY>, Naming::KEEP, L::One(&Lib::keyDown, OBJ, true)},
     {"KeyItemWood", "Follower", &MakeFollower<Follower::Type::KEY_WOOD>, Naming::KEEP,
@@ -101,6 +113,9 @@ void RegisterActorKinds() {
     };
     Map::seams.pathUses["Walker"] = [](Tile& t, std::string_view pts) {
         if (auto* w = dynamic_cast<Walker*>(&t)) w->ParsePath(pts);
+    };
+    Map::seams.pathUses["Turret"] = [](Tile& t, std::string_view pts) {
+        if (auto* turret = dynamic_cast<Turret*>(&t)) turret->SetDelay(Pos::ParsePathDist(pts));
     };
     Map::seams.setDanger = [](Actor& a) {
         if (a.active) a.SetDanger();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actors/turret.h"
 #include "board/catalogue.h"
 #include "board/level_loader.h"
 #include "board/map.h"
@@ -146,6 +147,35 @@ void PrintBoard(const LevelReport& report, std::ostream& out) {
     legend.Print(out);
 }
 
+// A kind that acts every `delay` turns and was given a delay below 1: one problem line naming
+// the kind, its cell, the delay and what the game makes of it.
+void ReportDelay(LevelReport& report, const std::string& file, std::string_view kind, Pos cell, int32_t delay,
+                 std::string_view outcome) {
+    if (delay >= 1) return;
+    report.problems.push_back(file + ": " + std::string(kind) + " at " + cell.ToString() + " has a delay of " +
+                              std::to_string(delay) + "; " + std::string(outcome));
+}
+
+// What the board's tiles make of the level, beyond what loading it found.
+void ReportTiles(const Map& map, const std::string& file, LevelReport& report) {
+    for (const Tile* t : map.allTiles) {
+        const auto* turret = dynamic_cast<const Turret*>(t);
+        if (!turret) continue;
+        if (turret->dir == Tile::NONE) {
+            report.problems.push_back(file + ": \"" + turret->name + "\" at " + turret->pos.ToString() +
+                                      " has no facing (a turret is numbered 1 to 4); it does nothing");
+            continue;
+        }
+        if (turret->delay < 1) {
+            ReportDelay(report, file, "Turret", turret->pos, turret->delay,
+                        "it has no path to give it one, and never fires");
+        } else {
+            ReportDelay(report, file, "Turret", turret->pos, turret->delayAsked,
+                        "its path's first two points are no distance apart; it is kept at 1 and fires every turn");
+        }
+    }
+}
+
 }  // namespace
 
 int CheckLevel(const std::string& file, std::ostream& out) {
@@ -171,6 +201,7 @@ int CheckLevel(const std::string& file, std::ostream& out) {
         GameController gc(stage);
         const platform::TextAsset asset{file, Stem(file), std::move(text)};
         gc.map = std::make_unique<Map>(&asset, /*procedural=*/false, nullptr, &report);
+        ReportTiles(*gc.map, file, report);
         gc.map.reset();
     }
     Lib::inst = previousLib;

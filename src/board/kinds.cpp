@@ -12,7 +12,6 @@ namespace {
 
 using L = Looks;
 constexpr float OBJ = DrawConsts::OBJ_Z;
-constexpr float COIN = DrawConsts::COIN_Z;
 constexpr float FLAT = DrawConsts::FLAT_Z;
 
 Tile* MakeSwitch(const KindRequest& r) {
@@ -29,15 +28,11 @@ const KindRow kBoardKinds[] = {
     {"Bishop", "Bishop", nullptr, Naming::KEEP, L::First(&Lib::bishop, OBJ, true)},
     {"King", "King", nullptr, Naming::KEEP, L::First(&Lib::king, OBJ, true)},
     {"Snake", "Snake", nullptr, Naming::KEEP, L::First(&Lib::snakeDown, OBJ, true)},  // made as a head
-    {"Ghost", "Ghost", nullptr, Naming::KEEP, L::First(&Lib::ghost, 15.65f, true)},
     {"Mimic", "Mimic", nullptr, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
     {"Mokujin", "Mokujin", nullptr, Naming::KEEP, L::First(&Lib::mokujin, OBJ, true)},
     {"Puddler", "Puddler", nullptr, Naming::KEEP, L::First(&Lib::puddler, OBJ, true)},
     {"Shroomer", "Shroomer", nullptr, Naming::KEEP, L::First(&Lib::shroomer, OBJ, true)},
     {"Spawner", "Spawner", nullptr, Naming::KEEP, L::First(&Lib::spawner, OBJ, true)},
-    {"Turret", "Turret", nullptr, Naming::FACING, L::Nth(&Lib::turret, OBJ, false)},
-    {"FireBall", "FireBall", nullptr, Naming::FACING, L::Blank(COIN)},
-    {"Flame", "Flame", nullptr, Naming::VARIANT3, L::First(&Lib::flame, FLAT, false)},
     {"Splitter", "Splitter", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::splitterAttack, &Lib::splitterIdle)},
     // a gold splitter: the GOLD flag on top of the kind's own
     {"SplitterGold", "Splitter", nullptr, Naming::VARIANT2,

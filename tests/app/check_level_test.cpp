@@ -90,5 +90,15 @@ TEST_F(CheckLevelTest, FilesThatAreNoLevel) {
     ExpectHas("problems: 1\n  " + missing + ": cannot be opened\n");
 }
 
+TEST_F(CheckLevelTest, ReportsTurretsWithoutAFacingOrAUsableDelay) {
+    const std::string file = std::string(TILECRYPT_FIXTURES) + "/scenarios/turret_faults.xml";
+    EXPECT_EQ(Check(file), 1);
+    ExpectHas("problems: 3\n");
+    ExpectHas(file + ": Turret at (3,1) has a delay of 0; it has no path to give it one, and never fires\n");
+    ExpectHas(file + ": Turret at (3,3) has a delay of 0; its path's first two points are no distance apart; it is kept "
+                     "at 1 and fires every turn\n");
+    ExpectHas(file + ": \"Turret5\" at (5,3) has no facing (a turret is numbered 1 to 4); it does nothing\n");
+}
+
 }  // namespace
 }  // namespace tc
