@@ -103,6 +103,10 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
         error = "asset folder " + root.dir + " is not a folder";
         return false;
     }
+    if (!options.levelsDir.empty() && !app.levelAssets.SetRoot(options.levelsDir)) {
+        error = "--levels " + options.levelsDir + " is not a folder";
+        return false;
+    }
 
     // Tools that only read assets need no saved progress.
     bool needsData = options.dumpAtlas.empty() && !options.checkAssets && options.checkLevel.empty() &&
@@ -179,6 +183,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     app.host.scenes = &engine.scenes;
     app.host.input = &engine.input;
     app.host.assets = &app.assets;
+    app.host.levelAssets = app.levelAssets.root().empty() ? nullptr : &app.levelAssets;
+    app.host.levelFolder = app.levelAssets.root().empty() ? "Levels" : "";
     app.host.seed = app.seed;
     app.host.initSound = [&app, &engine] { InitSound(app, engine); };
     app.host.quit = [&engine] { engine.RequestQuit(); };

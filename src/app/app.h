@@ -32,6 +32,8 @@ struct AppContext {
 
     Options options;
     platform::Assets assets;
+    // The folder of --levels (no root: the tutorial's levels are under the assets' Levels/).
+    platform::Assets levelAssets;
     std::string dataDir;
     platform::Prefs prefs;
     platform::Atlas atlas;

@@ -38,6 +38,8 @@ std::string UsageText() {
            "  --assets DIR           read game assets from DIR (default: next to the executable,\n"
            "                         then the source tree)\n"
            "  --data DIR             keep saved progress and settings in DIR\n"
+           "  --levels DIR           read the tutorial's levels from DIR/pack1 to DIR/pack4 instead\n"
+           "                         of the assets' Levels/pack1 to Levels/pack4\n"
            "  --seed N               seed the random generator with N (0: from the clock)\n"
            "  --frames N             run N frames (1 to " +
            std::to_string(kMaxFrames) +
@@ -104,6 +106,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.assetsDir)) return false;
         } else if (a == "--data") {
             if (!value(out.dataDir)) return false;
+        } else if (a == "--levels") {
+            if (!value(out.levelsDir)) return false;
         } else if (a == "--seed") {
             long long n = 0;
             if (!value(v)) return false;

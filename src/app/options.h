@@ -19,6 +19,7 @@ struct Options {
     bool verbose = false;       // --verbose: information lines of the log on stderr too
     std::string assetsDir;      // --assets DIR
     std::string dataDir;        // --data DIR
+    std::string levelsDir;      // --levels DIR: the tutorial's pack folders
     std::optional<unsigned> seed;  // --seed N (0 seeds from the clock)
     long long frames = 0;          // --frames N, 1 to kMaxFrames (0: run until closed)
     std::string screenshot;     // --screenshot FILE

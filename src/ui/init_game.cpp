@@ -39,7 +39,8 @@ void InitGame::Go(TransitionCanvas::Template overlayTemplate) {
     if (host && host->initSound) host->initSound();
     // Stored values of the wrong shape are reported once; their readers use the defaults.
     SavedProgress::CheckStored();
-    if (host && host->assets) LevelSelectUI::InitLevels(*host->assets);
+    if (host && (host->levelAssets || host->assets))
+        LevelSelectUI::InitLevels(host->levelAssets ? *host->levelAssets : *host->assets, host->levelFolder);
     GameController::InitScores();
     // The engine always steps at 30 frames a second.
     TransitionCanvas::overlayTemplate = std::move(overlayTemplate);

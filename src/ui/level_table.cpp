@@ -65,11 +65,12 @@ void Store(std::string_view name, std::string_view mode, int32_t state) {
 
 }  // namespace
 
-void LevelSelectUI::InitLevels(const platform::Assets& assets) {
+void LevelSelectUI::InitLevels(const platform::Assets& assets, std::string_view folder) {
     DATA_LOOKUP.clear();
     NUM_LOOKUP.clear();
+    const std::string prefix = folder.empty() ? std::string("pack") : std::string(folder) + "/pack";
     for (int32_t p = 1; p <= LEVEL_COUNT / LEVELS_PER_PACK; ++p) {
-        for (platform::TextAsset& a : assets.AllUnder("Levels/pack" + std::to_string(p))) {
+        for (platform::TextAsset& a : assets.AllUnder(prefix + std::to_string(p))) {
             const std::string name = a.name;
             DATA_LOOKUP[name] = std::move(a);
         }

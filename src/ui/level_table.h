@@ -40,7 +40,8 @@ class LevelSelectUI {
     // Reads every level file under "Levels/pack1" to "Levels/pack4" of assets and applies the
     // start-up unlocks: the first level of every pack, and every level whose predecessor is
     // complete. Once per process, from the start-up.
-    static void InitLevels(const platform::Assets& assets);
+    // folder is where the pack folders are ("Levels": "Levels/pack1", ...; "": "pack1", ...).
+    static void InitLevels(const platform::Assets& assets, std::string_view folder = "Levels");
 
     // The stored state of a level in a mode (0 when none).
     static int32_t State(std::string_view name, std::string_view mode);

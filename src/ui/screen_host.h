@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace platform {
 class Assets;
@@ -21,6 +22,10 @@ struct ScreenHost {
     platform::Scenes* scenes = nullptr;
     const platform::Input* input = nullptr;
     const platform::Assets* assets = nullptr;
+    // Where the tutorial's pack folders are: under levelFolder of levelAssets (default the asset
+    // root's "Levels").
+    const platform::Assets* levelAssets = nullptr;
+    std::string levelFolder = "Levels";
     // The generator's seed for the first start-up; none (or 0) seeds from the clock.
     std::optional<uint32_t> seed;
     // Loads every clip and starts the sound manager (the window does; headless runs stay silent).
