@@ -86,6 +86,21 @@ void GameStep(AppContext& app, platform::Engine& engine) {
     if (app.sound) SoundManager::Update();
 }
 
+void LoadLayouts(AppContext& app) {
+    // The screen layouts, with the game's UI components known to the reader; a bad file is
+    // logged and left out, like a bad sprite file.
+    RegisterUiComponents();
+    app.layoutErrors.clear();
+    app.layouts = platform::ui::LayoutLibrary();
+    app.layouts.LoadFolder(app.assets, app.layoutErrors);
+    for (const platform::ui::LayoutError& e : app.layoutErrors)
+        platform::Log::Line(e.Format(), platform::LogLevel::Warning);
+    platform::ui::LayoutLibrary::current = &app.layouts;
+    platform::ui::UiSystem::Reset();
+    if (const platform::SpriteSheet* corner = app.atlas.Find("focusCorner"); corner && !corner->frames.empty())
+        platform::ui::UiSystem::SetFocusMark(corner->frames.front());
+}
+
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
              std::string& error) {
     app.options = options;
@@ -130,18 +145,7 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     // sprite file.
     for (const std::string& e : Lib::LoadSceneTable(app.assets).errors)
         platform::Log::Line(e, platform::LogLevel::Warning);
-    // The screen layouts, with the game's UI components known to the reader; a bad file is
-    // logged and left out, like a bad sprite file.
-    RegisterUiComponents();
-    app.layoutErrors.clear();
-    app.layouts = platform::ui::LayoutLibrary();
-    app.layouts.LoadFolder(app.assets, app.layoutErrors);
-    for (const platform::ui::LayoutError& e : app.layoutErrors)
-        platform::Log::Line(e.Format(), platform::LogLevel::Warning);
-    platform::ui::LayoutLibrary::current = &app.layouts;
-    platform::ui::UiSystem::Reset();
-    if (const platform::SpriteSheet* corner = app.atlas.Find("focusCorner"); corner && !corner->frames.empty())
-        platform::ui::UiSystem::SetFocusMark(corner->frames.front());
+    LoadLayouts(app);
     return true;
 }
 

@@ -66,6 +66,10 @@ struct AppContext {
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
              std::string& error);
 
+// Reads the screen layouts of the asset root (the game's UI components known to the reader) and
+// makes them the UI's; bad files are logged and left out. StartUp runs it.
+void LoadLayouts(AppContext& app);
+
 // Registers the scenes the executable knows, runs the start-up of the screens and loads the
 // first one (FirstScene of the options). The engine's step runs the controller of the screen
 // that is up, then the transition overlays.

@@ -379,7 +379,8 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     headless.script = run.script;
     MovesPlayer moves(run.moves);
     const platform::Scenes* scenes = nullptr;
-    headless.feeder = [&](long long, platform::Input& input) {
+    headless.feeder = [&](long long step, platform::Input& input) {
+        if (run.feed) run.feed(step, input);
         if (scenes && scenes->loading()) {
             if (std::optional<MovesPlayer::Change> c = moves.Release()) input.SetKey(c->key, false);
             return;

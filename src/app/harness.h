@@ -81,6 +81,8 @@ struct HeadlessRun {
     // frames). With frames 0 the run lasts until the step that sees the last event has run and
     // the moves are done, and then until the controller waits for input again.
     platform::InputScript script;
+    // Before every step, after the script and the moves: more input (a game pad, say).
+    std::function<void(long long step, platform::Input& input)> feed;
     // After every step the game scene runs, with the step's number (from 1).
     std::function<void(GameController& gc, long long step)> afterStep;
     // After every step, whatever scene is up.
