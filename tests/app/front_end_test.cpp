@@ -122,6 +122,18 @@ TEST(FrontEnd, EscapeOnTheTitleAsksAndYesQuitsWithTheStoreFlushed) {
     EXPECT_EQ(f.result.steps, 100);
 }
 
+TEST(FrontEnd, AStoredCheckpointOffTheBoardStartsTheLevelAtItsStart) {
+    FrontEnd f;
+    f.app.prefs.SetInt(keys::LevelKey("TUTORIAL", LevelSelectUI::LEVELS[0]), LevelSelectUI::COMPLETE);
+    f.app.prefs.SetString(keys::kCheckpointStart, "(40,40)");
+    f.app.prefs.SetInt(keys::kCheckpointLevel, 1);
+    // The tutorial button resumes the level of the checkpoint.
+    EXPECT_EQ(f.Run("ModeSelect", "0 tap Return\n5 tap Return\n"), (Scenes{"ModeSelect", "Main"}));
+    EXPECT_TRUE(f.DumpHas("\"level\": \"zarp2 attack and switches\""));
+    EXPECT_TRUE(f.DumpHas("the stored checkpoint (40,40) is no floor of the board: the level starts at its start"));
+    EXPECT_TRUE(f.DumpHas("\"player\": {\"x\":1,\"y\":1,"));
+}
+
 // Every control a screen's navigation can reach now, walked to by arrows (or the d-pad) alone.
 void ReachesEveryControl(const std::string& scene, bool pad) {
     SCOPED_TRACE(scene + (pad ? " by pad" : " by keys"));
