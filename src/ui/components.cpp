@@ -1,0 +1,7 @@
+#include "ui/components.h"
+
+namespace tc {
+
+void RegisterUiComponents() {}
+
+}  // namespace tc
