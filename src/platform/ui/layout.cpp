@@ -387,7 +387,6 @@ void ReadRect(Element& e, Fields& f) {
     const Vec2 sc = f.Vector2("scale", {e.node().localScale.x, e.node().localScale.y});
     e.node().localScale = {sc.x, sc.y, 1};
     if (f.Has("active")) e.SetActive(f.Bool("active", true));
-    e.raycastTarget = f.Bool("raycast", e.raycastTarget);
     e.focusScope = f.Bool("focusScope", e.focusScope);
     e.defaultFocus = f.Text("defaultFocus", e.defaultFocus);
     e.MarkLayoutDirty();
@@ -452,12 +451,12 @@ Element* LayoutLibrary::BuildNode(const Entry& entry, const pugi::xml_node& xml,
     auto reportUnread = [&](Fields& fields, const std::string& t) {
         for (const std::string& u : fields.Unread()) fields.Error("unknown field \"" + u + "\" on <" + t + ">");
     };
-    if (depth > kMaxDepth) {
-        f.Error("templates nest deeper than " + std::to_string(kMaxDepth) + " (a template that uses itself?)");
-        return nullptr;
-    }
     Element* e = nullptr;
     if (tag == "Use") {
+        if (depth >= kMaxDepth) {
+            f.Error("templates nest deeper than " + std::to_string(kMaxDepth) + " (a template that uses itself?)");
+            return nullptr;
+        }
         const std::string templ = f.Text("template", "");
         auto it = templates_.find(templ);
         if (templ.empty() || it == templates_.end()) {
@@ -490,6 +489,8 @@ Element* LayoutLibrary::BuildNode(const Entry& entry, const pugi::xml_node& xml,
         f.Error("<" + tag + "> is not an element here");
         return nullptr;
     }
+    // Images take hits unless the layout says otherwise.
+    if (tag != "Canvas") e->raycastTarget = f.Bool("raycast", e->raycastTarget);
     reportUnread(f, tag);
 
     for (pugi::xml_node c = xml.first_child(); c; c = c.next_sibling()) {
