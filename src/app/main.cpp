@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/check_layouts.h"
 #include "app/check_level.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/sdl/sdl_desktop.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
             std::printf("sprite error: %s\n", platform::FormatSpriteError(e).c_str());
         std::printf("sprite file errors: %zu\n", app->spriteErrors.size());
         int rc = tc::CheckAssets(app->atlas, std::cout);
+        rc = std::max(rc, tc::CheckLayouts(*app, std::cout));
         return app->spriteErrors.empty() ? rc : 1;
     }
 
