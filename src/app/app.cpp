@@ -168,6 +168,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
 
 bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& error) {
     RegisterSceneBuilders(app, engine);
+    // The first screen is built for the real window.
+    platform::ui::UiSystem::LayoutAll(engine.stage);
     std::string first = app.options.scene.empty() ? kStartScene : app.options.scene;
     if (!engine.scenes.CanLoad(first)) {
         error = "no scene named '" + first + "' (the scenes are " + SceneNameList() + ")";

@@ -433,6 +433,30 @@ std::vector<Button*> UiSystem::Focusable() {
     return FocusableIn(all, ActiveScope(all), nullptr);
 }
 
+namespace {
+void CollectButtons(const Node& n, std::vector<Button*>& out) {
+    if (const Element* e = Element::Of(&n)) {
+        for (const auto& c : e->components()) {
+            if (auto* b = dynamic_cast<Button*>(c.get())) out.push_back(b);
+        }
+    }
+    for (const auto& child : n.children()) {
+        if (!child->destroyed()) CollectButtons(*child, out);
+    }
+}
+}  // namespace
+
+std::vector<Button*> UiSystem::AllButtons() {
+    std::vector<Button*> out;
+    for (Canvas* c : Canvases()) CollectButtons(c->node(), out);
+    // A canvas inside another's tree is walked twice: each button once.
+    std::vector<Button*> unique;
+    for (Button* b : out) {
+        if (std::find(unique.begin(), unique.end(), b) == unique.end()) unique.push_back(b);
+    }
+    return unique;
+}
+
 bool UiSystem::SubmitPressed(const Input& input) {
     return input.GetKeyDown(Key::Return) || input.GetButtonDown(kPadA);
 }

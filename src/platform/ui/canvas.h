@@ -84,7 +84,8 @@ class UiSystem {
     // The element topmost under a point in UI units that would take a pointer there (the handler
     // as above), or null. `hit`, when given, gets the raycast element itself (a tint, say).
     static Element* HandlerAt(Vec2 uiPoint, Element** hit = nullptr);
-    // The fit of the current window (from the last Step or LayoutAll).
+    // The fit of the current window (from the last Step, LateStep or LayoutAll; the app lays out
+    // once before the first scene is built, so a screen built then sees the real window).
     static const UiFit& fit();
 
     // --- focus ---
@@ -95,6 +96,9 @@ class UiSystem {
     static void SetFocusMark(const Sprite* corner);
     // Every interactable, active button that navigation can reach now, in reading order.
     static std::vector<Button*> Focusable();
+    // Every button under every live canvas, inactive ones included (a scene change clears their
+    // highlighted looks this way).
+    static std::vector<Button*> AllButtons();
 
     // Input helpers: the edges of this step that mean "press" and "back".
     static bool SubmitPressed(const Input& input);  // Return or pad A

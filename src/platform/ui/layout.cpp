@@ -514,6 +514,22 @@ Element* LayoutLibrary::BuildNode(const Entry& entry, const pugi::xml_node& xml,
     return e;
 }
 
+namespace {
+// What was just built is laid out at once for the current screen, so the code that builds a
+// screen reads real rectangles and positions.
+Element* LayOut(Element* e) {
+    if (!e) return nullptr;
+    if (Canvas* c = e->Get<Canvas>()) {
+        c->Layout(UiSystem::fit());
+    } else if (Element* p = e->ParentElement()) {
+        e->Layout(p->Size());
+    } else if (Canvas* under = e->canvas()) {
+        e->Layout(under->element().Size());
+    }
+    return e;
+}
+}  // namespace
+
 Element* LayoutLibrary::Build(std::string_view name, Node& parent, BuildContext ctx) const {
     ctx.library = this;
     auto it = layouts_.find(name);
@@ -522,7 +538,7 @@ Element* LayoutLibrary::Build(std::string_view name, Node& parent, BuildContext 
         return nullptr;
     }
     pugi::xml_node root = it->second.node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-    return BuildNode(it->second, root, parent, ctx, 0);
+    return LayOut(BuildNode(it->second, root, parent, ctx, 0));
 }
 
 Element* LayoutLibrary::Instantiate(std::string_view templ, Node& parent, BuildContext ctx) const {
@@ -533,7 +549,7 @@ Element* LayoutLibrary::Instantiate(std::string_view templ, Node& parent, BuildC
         return nullptr;
     }
     pugi::xml_node root = it->second.node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-    return BuildNode(it->second, root, parent, ctx, 1);
+    return LayOut(BuildNode(it->second, root, parent, ctx, 1));
 }
 
 std::vector<LayoutError> LayoutLibrary::Check(const Atlas& atlas) const {
