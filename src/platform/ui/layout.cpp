@@ -558,7 +558,15 @@ std::vector<LayoutError> LayoutLibrary::Check(const Atlas& atlas) const {
     std::unique_ptr<Node> scratch = Node::Make("check");
     for (const auto& [name, entry] : layouts_) Build(name, *scratch, ctx);
     for (const auto& [name, entry] : templates_) Instantiate(name, *scratch, ctx);
-    return errors;
+    // A template used in several places says each thing once.
+    std::vector<LayoutError> unique;
+    for (LayoutError& e : errors) {
+        const bool seen = std::any_of(unique.begin(), unique.end(), [&](const LayoutError& u) {
+            return u.file == e.file && u.line == e.line && u.message == e.message;
+        });
+        if (!seen) unique.push_back(std::move(e));
+    }
+    return unique;
 }
 
 }  // namespace platform::ui
