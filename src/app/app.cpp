@@ -141,7 +141,7 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
 }
 
 std::vector<std::string> SceneNames() {
-    return {kGameScene, kTestBoardScene, kUiExampleScene};
+    return {kGameScene, kTestBoardScene};
 }
 
 std::string SceneNameList() {
@@ -154,10 +154,6 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     engine.scenes.Register(kTestBoardScene, [&app](platform::Stage& stage) {
         EndGameScene(app);
         BuildTestBoard(stage, app.atlas);
-    });
-    engine.scenes.Register(kUiExampleScene, [&app](platform::Stage& stage) {
-        EndGameScene(app);
-        app.layouts.Build("Example", stage.sceneRoot(), {&app.atlas});
     });
     engine.scenes.Register(kGameScene,
                            [&app, &engine](platform::Stage& stage) { BuildGameScene(app, engine, stage); });

@@ -82,9 +82,6 @@ void GameStep(AppContext& app, platform::Engine& engine);
 // The game scene ends: the controller and its board go.
 void EndGameScene(AppContext& app);
 
-// The layout preview: the "Example" screen layout on its own (the UI toolkit's check scene).
-inline constexpr const char* kUiExampleScene = "uiexample";
-
 // The default first scene.
 inline constexpr const char* kStartScene = kGameScene;
 

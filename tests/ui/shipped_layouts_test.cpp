@@ -7,6 +7,7 @@
 #include "platform/ui/layout.h"
 #include "../support/shipped_art.h"
 #include "ui/components.h"
+#include "ui/image_text.h"
 
 namespace tc {
 namespace {
@@ -26,6 +27,7 @@ TEST_F(ShippedLayouts, EveryLayoutAndTemplateBuilds) {
     for (const platform::ui::LayoutError& e : errors) ADD_FAILURE() << e.Format();
     EXPECT_TRUE(lib.HasLayout("Example"));
     platform::ui::UiSystem::Reset();
+    ImageText::ResetClassState();
 }
 
 }  // namespace
