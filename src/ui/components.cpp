@@ -81,8 +81,17 @@ bool MakeImageText(Element& e, Fields& f) {
     t.style.border = f.Float("border", t.style.border);
     t.color = f.Colour("color", t.color);
     t.spriteInserts = f.SpriteList("inserts");
-    t.fontList.sprites = f.SpriteList("font");
-    if (!f.Has("font")) f.Error("<ImageText> needs a font (a sprite list such as \"font\")");
+    if (f.Has("font")) {
+        t.fontList.sprites = f.SpriteList("font");
+    } else if (const platform::Atlas* atlas = f.context().atlas) {
+        // The game's font unless the layout names another.
+        const platform::SpriteSheet* font = atlas->Find(kFontSprite);
+        if (font && !font->frames.empty()) {
+            t.fontList.sprites.assign(font->frames.begin(), font->frames.end());
+        } else {
+            f.Error(std::string("no sprite named \"") + kFontSprite + "\" (the font of <ImageText>)");
+        }
+    }
     // Laid out when it starts, in its laid-out rectangle.
     const std::string text = f.Text("text", "text");
     t.SetVisible(f.Bool("visible", true));
