@@ -92,3 +92,30 @@ TEST_F(UiDraw, ImagesFillTheirRectanglesAndLandscapeIsPillarboxed) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// SDL reports a touch a second time as a mouse; the copy is dropped, so one tap is one press.
+TEST(UiDrawInput, TouchesAreNotAlsoMouseClicks) {
+    sdl::EventTranslator t;
+    t.SetWindowGeometry(480, 852, 480, 852);
+    Input in;
+    AppEvents ev;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 100;
+    e.button.y = 200;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    t.Handle(e, in, ev);
+    EXPECT_FALSE(in.GetMouseButton(0));
+    e.button.which = 0;
+    t.Handle(e, in, ev);
+    EXPECT_TRUE(in.GetMouseButton(0));
+    EXPECT_EQ(in.mousePosition(), (Vec2{100, 200}));
+}
+
+}  // namespace
+}  // namespace platform::ui

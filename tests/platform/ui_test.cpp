@@ -262,8 +262,9 @@ TEST_F(UiTest, KeysAndPadMoveFocusAndPress) {
     Tap(Key::Return);
     EXPECT_EQ(clicks, (std::vector<std::string>{"middle"}));
 
-    // A button that cannot be pressed is passed over.
+    // A button that cannot be pressed is passed over, and so is one off the screen.
     bottom.interactable = false;
+    MakeButton("offPage", &canvas->node(), Anchor::Center, 0, {30, 16}, {160, -40});
     Tap(Key::Down);
     EXPECT_EQ(UiSystem::focused()->element().name(), "middle");
     bottom.interactable = true;

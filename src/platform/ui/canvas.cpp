@@ -165,11 +165,20 @@ bool ReadingOrder(Button* a, Button* b) {
     return ra.center.x < rb.center.x;
 }
 
+// Some of the button is on its canvas (a carousel's other pages are not).
+bool OnScreen(const Element& e) {
+    const Canvas* c = e.canvas();
+    if (!c) return false;
+    const Rect r = HitRect(e);
+    const Vec2 half = c->element().Size() * 0.5f;
+    return r.Right() > -half.x && r.Left() < half.x && r.Top() > -half.y && r.Bottom() < half.y;
+}
+
 std::vector<Button*> FocusableIn(const std::vector<Element*>& all, const Element* scope, std::string* defaultName) {
     std::vector<Button*> out;
     for (Element* e : all) {
         Button* b = e->Get<Button>();
-        if (!b || !b->interactable) continue;
+        if (!b || !b->interactable || !OnScreen(*e)) continue;
         if (scope) {
             if (!Under(e, scope)) continue;
         } else {

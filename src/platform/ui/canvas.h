@@ -21,8 +21,9 @@
 // frame it ends.
 //
 // Focus navigation (keyboard and pad) runs on a canvas with `navigation` on, or inside an active
-// focus scope (Element::focusScope; the topmost active one holds the focus). Arrows, W/A/S/D, the
-// d-pad and the stick move the focus to the nearest interactable button in that direction; with no
+// focus scope (Element::focusScope; the topmost active one holds the focus), over the interactable
+// buttons that are at least partly on the canvas (a carousel's other pages are not). Arrows,
+// W/A/S/D, the d-pad and the stick move the focus to the nearest one in that direction; with no
 // focus yet the first move focuses the default button (the scope's or canvas's defaultFocus, else
 // the first in reading order: top to bottom, then left to right). Return or pad A clicks the
 // focused button; Escape or pad B runs the topmost canvas's onBack. The focused button shows its
