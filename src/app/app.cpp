@@ -159,6 +159,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
                            [&app, &engine](platform::Stage& stage) { BuildGameScene(app, engine, stage); });
     // The UI takes its pointer, focus and layout work around the game's step, so a button
     // pressed this step acts in it and what the step builds is laid out before it is drawn.
+    // The first screen is built for the real window (the engine has the camera fitted to it).
+    platform::ui::UiSystem::LayoutAll(engine.stage);
     engine.onStep = [&app](platform::Engine& e) {
         platform::ui::UiSystem::Step(e.stage, e.input);
         GameStep(app, e);
@@ -168,8 +170,6 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
 
 bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& error) {
     RegisterSceneBuilders(app, engine);
-    // The first screen is built for the real window.
-    platform::ui::UiSystem::LayoutAll(engine.stage);
     std::string first = app.options.scene.empty() ? kStartScene : app.options.scene;
     if (!engine.scenes.CanLoad(first)) {
         error = "no scene named '" + first + "' (the scenes are " + SceneNameList() + ")";

@@ -195,7 +195,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Backend> backend;
     platform::sdl::SdlBackend* window = nullptr;
     if (options.headless) {
-        backend = std::make_unique<platform::HeadlessBackend>();
+        auto headless = std::make_unique<platform::HeadlessBackend>();
+        // The UI is laid out for the window the run would have had.
+        headless->pixelWidth = options.windowWidth;
+        headless->pixelHeight = options.windowHeight;
+        backend = std::move(headless);
     } else {
         platform::sdl::SdlOptions sdl;
         sdl.width = options.windowWidth;

@@ -27,9 +27,23 @@ std::vector<std::string> Names(const std::string& list) {
     return out;
 }
 
-// A list of exactly ten digit sprites, or an error.
-std::vector<const platform::Sprite*> Digits(Fields& f, const char* field) {
-    std::vector<const platform::Sprite*> s = f.SpriteList(field);
+// Every frame of a sprite list of the atlas by name, or an error naming what wanted it.
+std::vector<const platform::Sprite*> Named(Fields& f, const char* sprite, const std::string& forWhat) {
+    const platform::Atlas* atlas = f.context().atlas;
+    if (!atlas) return {};
+    const platform::SpriteSheet* sheet = atlas->Find(sprite);
+    if (!sheet || sheet->frames.empty()) {
+        f.Error(std::string("no sprite named \"") + sprite + "\" (" + forWhat + ")");
+        return {};
+    }
+    return {sheet->frames.begin(), sheet->frames.end()};
+}
+
+// A list of exactly ten digit sprites, or an error; fallback (a sprite list name) when the field
+// is absent and there is one.
+std::vector<const platform::Sprite*> Digits(Fields& f, const char* field, const char* fallback = nullptr) {
+    std::vector<const platform::Sprite*> s =
+        !f.Has(field) && fallback ? Named(f, fallback, std::string("the digits of <ScoreUI>")) : f.SpriteList(field);
     if (!s.empty() && s.size() != 10)
         f.Error(std::string(field) + " has " + std::to_string(s.size()) + " sprites; a digit set has 10");
     return s;
@@ -55,7 +69,7 @@ bool MakeScoreUI(Element& e, Fields& f) {
     s.maxDigits = f.Int("maxDigits", s.maxDigits);
     s.tracking = f.Int("tracking", s.tracking);
     s.smallDigits = f.Int("smallDigits", s.smallDigits);
-    s.sprites = Digits(f, "sprites");
+    s.sprites = Digits(f, "sprites", kDigitsSprite);
     s.smallSprites = Digits(f, "smallSprites");
     s.symbolName = f.Text("symbol", "");
     s.offset = f.Vector3("offset", s.offset);
@@ -83,14 +97,9 @@ bool MakeImageText(Element& e, Fields& f) {
     t.spriteInserts = f.SpriteList("inserts");
     if (f.Has("font")) {
         t.fontList.sprites = f.SpriteList("font");
-    } else if (const platform::Atlas* atlas = f.context().atlas) {
+    } else {
         // The game's font unless the layout names another.
-        const platform::SpriteSheet* font = atlas->Find(kFontSprite);
-        if (font && !font->frames.empty()) {
-            t.fontList.sprites.assign(font->frames.begin(), font->frames.end());
-        } else {
-            f.Error(std::string("no sprite named \"") + kFontSprite + "\" (the font of <ImageText>)");
-        }
+        t.fontList.sprites = Named(f, kFontSprite, "the font of <ImageText>");
     }
     // Laid out when it starts, in its laid-out rectangle.
     const std::string text = f.Text("text", "text");

@@ -7,6 +7,8 @@ namespace tc {
 // small one.
 inline constexpr const char* kFontSprite = "font";
 inline constexpr const char* kSmallFontSprite = "fontSmall";
+// The digit set a ScoreUI of a layout uses unless it names another.
+inline constexpr const char* kDigitsSprite = "digitsLarge";
 
 // Registers every game UI component with platform::ui::ComponentRegistry (again is harmless).
 void RegisterUiComponents();
