@@ -177,6 +177,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     engine.scenes.beforeLoad = [&app](const std::string&) { EndScreens(app); };
     // The UI takes its pointer, focus and layout work around the game's step, so a button
     // pressed this step acts in it and what the step builds is laid out before it is drawn.
+    // The first screen is built for the real window (the engine has the camera fitted to it).
+    platform::ui::UiSystem::LayoutAll(engine.stage);
     engine.onStep = [&app](platform::Engine& e) {
         platform::ui::UiSystem::Step(e.stage, e.input);
         GameStep(app, e);

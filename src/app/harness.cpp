@@ -375,6 +375,9 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     const bool game = first == kGameScene;
 
     auto backend = std::make_unique<platform::HeadlessBackend>();
+    // The screen the UI is laid out for: the window's size, had there been one.
+    backend->pixelWidth = app.options.windowWidth;
+    backend->pixelHeight = app.options.windowHeight;
     platform::HeadlessBackend& headless = *backend;
     headless.script = run.script;
     MovesPlayer moves(run.moves);

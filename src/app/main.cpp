@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/check_layouts.h"
 #include "app/check_level.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/sdl/sdl_desktop.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
             std::printf("sprite error: %s\n", platform::FormatSpriteError(e).c_str());
         std::printf("sprite file errors: %zu\n", app->spriteErrors.size());
         int rc = tc::CheckAssets(app->atlas, std::cout);
+        rc = std::max(rc, tc::CheckLayouts(*app, std::cout));
         return app->spriteErrors.empty() ? rc : 1;
     }
 
@@ -203,7 +205,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Backend> backend;
     platform::sdl::SdlBackend* window = nullptr;
     if (options.headless) {
-        backend = std::make_unique<platform::HeadlessBackend>();
+        auto headless = std::make_unique<platform::HeadlessBackend>();
+        // The UI is laid out for the window the run would have had.
+        headless->pixelWidth = options.windowWidth;
+        headless->pixelHeight = options.windowHeight;
+        backend = std::move(headless);
     } else {
         platform::sdl::SdlOptions sdl;
         sdl.width = options.windowWidth;

@@ -165,11 +165,20 @@ bool ReadingOrder(Button* a, Button* b) {
     return ra.center.x < rb.center.x;
 }
 
+// Some of the button is on its canvas (a carousel's other pages are not).
+bool OnScreen(const Element& e) {
+    const Canvas* c = e.canvas();
+    if (!c) return false;
+    const Rect r = HitRect(e);
+    const Vec2 half = c->element().Size() * 0.5f;
+    return r.Right() > -half.x && r.Left() < half.x && r.Top() > -half.y && r.Bottom() < half.y;
+}
+
 std::vector<Button*> FocusableIn(const std::vector<Element*>& all, const Element* scope, std::string* defaultName) {
     std::vector<Button*> out;
     for (Element* e : all) {
         Button* b = e->Get<Button>();
-        if (!b || !b->interactable) continue;
+        if (!b || !b->interactable || !OnScreen(*e)) continue;
         if (scope) {
             if (!Under(e, scope)) continue;
         } else {
@@ -431,6 +440,30 @@ void UiSystem::SetFocusMark(const Sprite* corner) {
 std::vector<Button*> UiSystem::Focusable() {
     const std::vector<Element*> all = AllInDrawOrder();
     return FocusableIn(all, ActiveScope(all), nullptr);
+}
+
+namespace {
+void CollectButtons(const Node& n, std::vector<Button*>& out) {
+    if (const Element* e = Element::Of(&n)) {
+        for (const auto& c : e->components()) {
+            if (auto* b = dynamic_cast<Button*>(c.get())) out.push_back(b);
+        }
+    }
+    for (const auto& child : n.children()) {
+        if (!child->destroyed()) CollectButtons(*child, out);
+    }
+}
+}  // namespace
+
+std::vector<Button*> UiSystem::AllButtons() {
+    std::vector<Button*> out;
+    for (Canvas* c : Canvases()) CollectButtons(c->node(), out);
+    // A canvas inside another's tree is walked twice: each button once.
+    std::vector<Button*> unique;
+    for (Button* b : out) {
+        if (std::find(unique.begin(), unique.end(), b) == unique.end()) unique.push_back(b);
+    }
+    return unique;
 }
 
 bool UiSystem::SubmitPressed(const Input& input) {

@@ -21,8 +21,9 @@
 // frame it ends.
 //
 // Focus navigation (keyboard and pad) runs on a canvas with `navigation` on, or inside an active
-// focus scope (Element::focusScope; the topmost active one holds the focus). Arrows, W/A/S/D, the
-// d-pad and the stick move the focus to the nearest interactable button in that direction; with no
+// focus scope (Element::focusScope; the topmost active one holds the focus), over the interactable
+// buttons that are at least partly on the canvas (a carousel's other pages are not). Arrows,
+// W/A/S/D, the d-pad and the stick move the focus to the nearest one in that direction; with no
 // focus yet the first move focuses the default button (the scope's or canvas's defaultFocus, else
 // the first in reading order: top to bottom, then left to right). Return or pad A clicks the
 // focused button; Escape or pad B runs the topmost canvas's onBack. The focused button shows its
@@ -84,7 +85,8 @@ class UiSystem {
     // The element topmost under a point in UI units that would take a pointer there (the handler
     // as above), or null. `hit`, when given, gets the raycast element itself (a tint, say).
     static Element* HandlerAt(Vec2 uiPoint, Element** hit = nullptr);
-    // The fit of the current window (from the last Step or LayoutAll).
+    // The fit of the current window (from the last Step, LateStep or LayoutAll; the app lays out
+    // once before the first scene is built, so a screen built then sees the real window).
     static const UiFit& fit();
 
     // --- focus ---
@@ -95,6 +97,9 @@ class UiSystem {
     static void SetFocusMark(const Sprite* corner);
     // Every interactable, active button that navigation can reach now, in reading order.
     static std::vector<Button*> Focusable();
+    // Every button under every live canvas, inactive ones included (a scene change clears their
+    // highlighted looks this way).
+    static std::vector<Button*> AllButtons();
 
     // Input helpers: the edges of this step that mean "press" and "back".
     static bool SubmitPressed(const Input& input);  // Return or pad A

@@ -387,7 +387,6 @@ void ReadRect(Element& e, Fields& f) {
     const Vec2 sc = f.Vector2("scale", {e.node().localScale.x, e.node().localScale.y});
     e.node().localScale = {sc.x, sc.y, 1};
     if (f.Has("active")) e.SetActive(f.Bool("active", true));
-    e.raycastTarget = f.Bool("raycast", e.raycastTarget);
     e.focusScope = f.Bool("focusScope", e.focusScope);
     e.defaultFocus = f.Text("defaultFocus", e.defaultFocus);
     e.MarkLayoutDirty();
@@ -452,12 +451,12 @@ Element* LayoutLibrary::BuildNode(const Entry& entry, const pugi::xml_node& xml,
     auto reportUnread = [&](Fields& fields, const std::string& t) {
         for (const std::string& u : fields.Unread()) fields.Error("unknown field \"" + u + "\" on <" + t + ">");
     };
-    if (depth > kMaxDepth) {
-        f.Error("templates nest deeper than " + std::to_string(kMaxDepth) + " (a template that uses itself?)");
-        return nullptr;
-    }
     Element* e = nullptr;
     if (tag == "Use") {
+        if (depth >= kMaxDepth) {
+            f.Error("templates nest deeper than " + std::to_string(kMaxDepth) + " (a template that uses itself?)");
+            return nullptr;
+        }
         const std::string templ = f.Text("template", "");
         auto it = templates_.find(templ);
         if (templ.empty() || it == templates_.end()) {
@@ -490,6 +489,8 @@ Element* LayoutLibrary::BuildNode(const Entry& entry, const pugi::xml_node& xml,
         f.Error("<" + tag + "> is not an element here");
         return nullptr;
     }
+    // Images take hits unless the layout says otherwise.
+    if (tag != "Canvas") e->raycastTarget = f.Bool("raycast", e->raycastTarget);
     reportUnread(f, tag);
 
     for (pugi::xml_node c = xml.first_child(); c; c = c.next_sibling()) {
@@ -513,6 +514,22 @@ Element* LayoutLibrary::BuildNode(const Entry& entry, const pugi::xml_node& xml,
     return e;
 }
 
+namespace {
+// What was just built is laid out at once for the current screen, so the code that builds a
+// screen reads real rectangles and positions.
+Element* LayOut(Element* e) {
+    if (!e) return nullptr;
+    if (Canvas* c = e->Get<Canvas>()) {
+        c->Layout(UiSystem::fit());
+    } else if (Element* p = e->ParentElement()) {
+        e->Layout(p->Size());
+    } else if (Canvas* under = e->canvas()) {
+        e->Layout(under->element().Size());
+    }
+    return e;
+}
+}  // namespace
+
 Element* LayoutLibrary::Build(std::string_view name, Node& parent, BuildContext ctx) const {
     ctx.library = this;
     auto it = layouts_.find(name);
@@ -521,7 +538,7 @@ Element* LayoutLibrary::Build(std::string_view name, Node& parent, BuildContext 
         return nullptr;
     }
     pugi::xml_node root = it->second.node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-    return BuildNode(it->second, root, parent, ctx, 0);
+    return LayOut(BuildNode(it->second, root, parent, ctx, 0));
 }
 
 Element* LayoutLibrary::Instantiate(std::string_view templ, Node& parent, BuildContext ctx) const {
@@ -532,7 +549,7 @@ Element* LayoutLibrary::Instantiate(std::string_view templ, Node& parent, BuildC
         return nullptr;
     }
     pugi::xml_node root = it->second.node.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
-    return BuildNode(it->second, root, parent, ctx, 1);
+    return LayOut(BuildNode(it->second, root, parent, ctx, 1));
 }
 
 std::vector<LayoutError> LayoutLibrary::Check(const Atlas& atlas) const {
@@ -541,7 +558,15 @@ std::vector<LayoutError> LayoutLibrary::Check(const Atlas& atlas) const {
     std::unique_ptr<Node> scratch = Node::Make("check");
     for (const auto& [name, entry] : layouts_) Build(name, *scratch, ctx);
     for (const auto& [name, entry] : templates_) Instantiate(name, *scratch, ctx);
-    return errors;
+    // A template used in several places says each thing once.
+    std::vector<LayoutError> unique;
+    for (LayoutError& e : errors) {
+        const bool seen = std::any_of(unique.begin(), unique.end(), [&](const LayoutError& u) {
+            return u.file == e.file && u.line == e.line && u.message == e.message;
+        });
+        if (!seen) unique.push_back(std::move(e));
+    }
+    return unique;
 }
 
 }  // namespace platform::ui

@@ -116,8 +116,9 @@ class LayoutLibrary {
     std::vector<std::string> TemplateNames() const;
 
     // Builds the screen layout named name under parent and returns its root element (for a
-    // <Canvas> root, the canvas's element), laid out at the next UI step. Null when there is no
-    // such layout (one error).
+    // <Canvas> root, the canvas's element), laid out at once for the current screen
+    // (UiSystem::fit()). Null when there is no such layout (one error). Components have not
+    // started yet: they start at the next UI step.
     Element* Build(std::string_view name, Node& parent, BuildContext ctx) const;
     // Builds a template by name under parent; its root is returned (null: no such template).
     Element* Instantiate(std::string_view templ, Node& parent, BuildContext ctx) const;

@@ -166,7 +166,9 @@ bool Animator::SetTrigger(std::string_view trigger) {
 }
 
 void Animator::Start() {
-    if (current_.empty()) Play(initial.empty() ? first_ : initial);
+    if (!current_.empty()) return;
+    // Start runs just before the first Update of the same step: that step is the first frame's.
+    if (Play(initial.empty() ? first_ : initial)) stepInFrame_ = -1;
 }
 
 void Animator::Show() {
