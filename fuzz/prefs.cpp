@@ -20,6 +20,11 @@ std::vector<std::string> Names() {
     return names;
 }
 
+std::string LastLine() {
+    const std::vector<std::string> lines = platform::Log::Lines();
+    return lines.empty() ? "no log line" : lines.back();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -34,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
     {
         platform::Prefs p;
-        if (!p.Open(path)) fuzz::Broken("the store did not open: " + (platform::Log::Lines().empty() ? std::string("no log line") : platform::Log::Lines().back()));
+        if (!p.Open(path)) fuzz::Broken("the store did not open: " + LastLine());
         bool aside = false;
         for (const std::string& name : Names()) aside = aside || name.rfind("prefs.db.corrupt-", 0) == 0;
         const std::vector<std::string> lines = platform::Log::Lines();
@@ -45,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)p.GetString("checkpointStart", "");
         p.SetInt("roomBest", 41);
         p.SetString("fuzzed", "yes");
-        if (!p.Save()) fuzz::Broken("a store that opened cannot save");
+        if (!p.Save()) fuzz::Broken("a store that opened cannot save: " + LastLine());
     }
     platform::Log::Clear();
     platform::Prefs again;

@@ -150,7 +150,9 @@ TEST_F(StoreKillTest, KilledMidWriteLosesNothingThatWasSaved) {
                 for (int j = 0; j < kKeysPerSave; ++j) {
                     const bool want = s <= committed[rr] && (j > 0 || s == committed[rr]);
                     ASSERT_EQ(prefs.HasKey(Key(rr, s, j)), want) << Key(rr, s, j);
-                    if (want) ASSERT_EQ(prefs.GetString(Key(rr, s, j)), Value(rr, s, j)) << Key(rr, s, j);
+                    if (want) {
+                        ASSERT_EQ(prefs.GetString(Key(rr, s, j)), Value(rr, s, j)) << Key(rr, s, j);
+                    }
                 }
             }
         }
