@@ -5,17 +5,19 @@
 // was reported, and of a save that was cut off either all or nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "../support/temp_dir.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "services/services_store.h"
@@ -84,6 +86,33 @@ std::string IntegrityCheck(const std::string& path) {
     return verdict;
 }
 
+bool HasJournal(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path + "-journal", ec);
+    return !ec && size > 0;
+}
+
+// A folder in memory where there is a memory file system: a SIGKILL loses no written page either
+// way, and without waiting on the disk the child gets through many saves before each kill.
+class MemoryDir {
+  public:
+    MemoryDir() {
+        std::string tmpl = (::access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm")
+                                                             : std::filesystem::temp_directory_path().string()) +
+                           "/tilecrypt-kill-XXXXXX";
+        if (mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~MemoryDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& leaf) const { return path_ + "/" + leaf; }
+
+  private:
+    std::string path_;
+};
+
 class StoreKillTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -95,7 +124,7 @@ class StoreKillTest : public ::testing::Test {
         platform::Log::Clear();
         platform::Log::SetEcho(true);
     }
-    testsupport::TempDir dir{"tilecrypt-kill"};
+    MemoryDir dir;
 };
 
 TEST_F(StoreKillTest, KilledMidWriteLosesNothingThatWasSaved) {
@@ -104,7 +133,7 @@ TEST_F(StoreKillTest, KilledMidWriteLosesNothingThatWasSaved) {
     // Mostly within the first few saves, sometimes before the stores are even open.
     std::uniform_int_distribution<int> delayUs(0, 12000);
     std::vector<int> committed(kRounds, -1);  // per round: the last preference save in the file
-    int kills = 0;
+    int kills = 0, saves = 0, cutOff = 0;
 
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -130,6 +159,9 @@ TEST_F(StoreKillTest, KilledMidWriteLosesNothingThatWasSaved) {
         Report r;
         while (read(fds[0], &r, sizeof r) == sizeof r) (r.store == 0 ? lastPrefs : lastServices) = r.save;
         close(fds[0]);
+        saves += lastPrefs + 1;
+        // A journal left beside a store: the kill came in the middle of one of its writes.
+        if (HasJournal(prefsPath) || HasJournal(servicesPath)) ++cutOff;
 
         platform::Prefs prefs;
         ASSERT_TRUE(prefs.Open(prefsPath));
@@ -177,6 +209,9 @@ TEST_F(StoreKillTest, KilledMidWriteLosesNothingThatWasSaved) {
         }
     }
     EXPECT_EQ(kills, kRounds);
+    EXPECT_GT(saves, 0) << "no save finished before its kill";
+    EXPECT_GT(cutOff, 0) << "no kill came in the middle of a write";
+    std::printf("%d kills, %d preference saves reported, %d kills in the middle of a write\n", kills, saves, cutOff);
 }
 
 }  // namespace
