@@ -1,12 +1,17 @@
 # make run    play in a window
 # make test   build and run every test, then again under ASan+UBSan
 # make bench  the benchmarks
-.PHONY: deps build run test test-plain test-sanitize bench clean
+# make fuzz   every fuzz target for FUZZ_SECONDS (default 60) each
+.PHONY: deps build run test test-plain test-sanitize test-fuzz fuzz fuzz-build bench clean
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# How long make test runs each fuzz target over its corpus.
+FUZZ_SMOKE_SECONDS ?= 5
 
 deps:
 	@scripts/install-deps
@@ -20,7 +25,7 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/tilecrypt $(ARGS)
 
-test: deps test-plain test-sanitize
+test: deps test-plain test-sanitize test-fuzz
 
 test-plain: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,6 +40,22 @@ test-sanitize: $(SAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The fuzz targets (fuzz/targets.txt) in a clang build of their own: coverage, ASan and UBSan, and
+# assertions on.
+$(FUZZ_BUILD)/build.ninja:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DTILECRYPT_FUZZ=ON -DTILECRYPT_BENCH=OFF
+
+fuzz-build: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
+fuzz: deps fuzz-build
+	fuzz/run --build $(FUZZ_BUILD) --seconds $(FUZZ_SECONDS) --jobs $(JOBS)
+
+# A smoke run: every target over its corpus and a few seconds of fuzzing, to catch regressions.
+test-fuzz: fuzz-build
+	fuzz/run --build $(FUZZ_BUILD) --seconds $(FUZZ_SMOKE_SECONDS) --jobs $(JOBS)
+
 $(BENCH_BUILD)/build.ninja:
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILECRYPT_BENCH=ON
 
@@ -43,4 +64,4 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	$(BENCH_BUILD)/tilecrypt_bench $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -29,6 +29,7 @@ using sqlite::IsCorruptCode;
 using sqlite::MoveAside;
 using sqlite::Statement;
 using sqlite::Taken;
+using sqlite::UnknownFormatVersion;
 using sqlite::UtcStamp;
 
 bool DirWritable(const std::string& path) {
@@ -70,6 +71,10 @@ Prefs::OpenResult Prefs::OpenFile(const std::string& path, std::string& why) {
         why = "no file name";
         return OpenResult::kUnusable;
     }
+    if (UnknownFormatVersion(path)) {
+        why = "unknown file format version";
+        return OpenResult::kCorrupt;
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -82,14 +87,19 @@ Prefs::OpenResult Prefs::OpenFile(const std::string& path, std::string& why) {
         why = Describe(db, code);
         return IsCorruptCode(code) ? OpenResult::kCorrupt : OpenResult::kUnusable;
     };
+    auto corrupt = [&]() {
+        why = Describe(db, SQLITE_CORRUPT);
+        return OpenResult::kCorrupt;
+    };
     if ((rc = sqlite3_extended_result_codes(db, 1)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_busy_timeout(db, 2000)) != SQLITE_OK) return fail(rc);
 
-    // A whole-file structure check: a damaged page anywhere is found now, not in the middle of
-    // a Save later.
+    // The full structure check (the quick one misses a damaged free-page list, which only the
+    // next write would trip over): a damaged page anywhere is found now, not in a Save later.
     {
-        Statement check(db, "PRAGMA quick_check");
-        if (!check.ok()) return fail(check.prepareCode());
+        Statement check(db, "PRAGMA integrity_check");
+        // The first read of the file: a schema SQLite cannot even parse is damage too.
+        if (!check.ok()) return (check.prepareCode() & 0xff) == SQLITE_ERROR ? corrupt() : fail(check.prepareCode());
         rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
         const unsigned char* verdict = sqlite3_column_text(check.get(), 0);

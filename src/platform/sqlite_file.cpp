@@ -2,6 +2,8 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace platform::sqlite {
@@ -41,6 +43,17 @@ std::string FirstFinding(const std::string& report) {
         start = end + 1;
     }
     return "structure check failed";
+}
+
+bool UnknownFormatVersion(const std::string& path) {
+    static constexpr std::string_view kMagic("SQLite format 3\0", 16);
+    unsigned char header[20];
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    // Without the magic SQLite itself says "not a database".
+    if (std::string_view(reinterpret_cast<const char*>(header), kMagic.size()) != kMagic) return false;
+    auto known = [](unsigned char v) { return v == 1 || v == 2; };
+    return !known(header[18]) || !known(header[19]);
 }
 
 std::string UtcStamp() {

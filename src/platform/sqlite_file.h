@@ -39,6 +39,11 @@ std::string Describe(sqlite3* db, int rc);
 bool IsCorruptCode(int rc);
 // The structure check's report runs over many lines; the log gets its first finding.
 std::string FirstFinding(const std::string& report);
+// The header of the file at path names a write or read version other than the two SQLite writes
+// (1: rollback journal, 2: write-ahead log). SQLite opens a file of an unknown write version
+// read-only, so a game store would never be saved again: for the game's stores it is damage.
+// False for a file too short to have a header.
+bool UnknownFormatVersion(const std::string& path);
 // Now in UTC as "YYYYMMDD-HHMMSS", for the names damaged files are moved aside to.
 std::string UtcStamp();
 // Something (a file, a folder, a link) stands at path.

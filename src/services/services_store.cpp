@@ -46,6 +46,7 @@ using platform::sqlite::IsCorruptCode;
 using platform::sqlite::MoveAside;
 using platform::sqlite::Statement;
 using platform::sqlite::Taken;
+using platform::sqlite::UnknownFormatVersion;
 
 // Whether the folder of path is one we may create and write files in; why says what is wrong.
 bool FolderUsable(const std::string& path, std::string& why) {
@@ -116,6 +117,10 @@ ServicesStore::OpenResult ServicesStore::OpenFile(const std::string& path, std::
     }
     // Checked before SQLite touches anything, so an unusable folder is left exactly as it was.
     if (!FolderUsable(path, why)) return OpenResult::kUnusable;
+    if (UnknownFormatVersion(path)) {
+        why = "unknown file format version";
+        return OpenResult::kCorrupt;
+    }
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -129,6 +134,10 @@ ServicesStore::OpenResult ServicesStore::OpenFile(const std::string& path, std::
         why = Describe(db, code);
         return IsCorruptCode(code) ? OpenResult::kCorrupt : OpenResult::kUnusable;
     };
+    auto corrupt = [&]() {
+        why = Describe(db, SQLITE_CORRUPT);
+        return OpenResult::kCorrupt;
+    };
     if ((rc = sqlite3_extended_result_codes(db, 1)) != SQLITE_OK) return fail(rc);
     // Another process writing the same file holds it for milliseconds; wait for it.
     if ((rc = sqlite3_busy_timeout(db, 5000)) != SQLITE_OK) return fail(rc);
@@ -137,10 +146,12 @@ ServicesStore::OpenResult ServicesStore::OpenFile(const std::string& path, std::
         return OpenResult::kUnusable;
     }
 
-    // A whole-file structure check: a damaged page is found now, not in the middle of a write.
+    // The full structure check (the quick one misses a damaged free-page list, which only the
+    // next write would trip over): a damaged page is found now, not in the middle of a write.
     {
-        Statement check(db, "PRAGMA quick_check");
-        if (!check.ok()) return fail(check.prepareCode());
+        Statement check(db, "PRAGMA integrity_check");
+        // The first read of the file: a schema SQLite cannot even parse is damage too.
+        if (!check.ok()) return (check.prepareCode() & 0xff) == SQLITE_ERROR ? corrupt() : fail(check.prepareCode());
         rc = StepOne(check);
         if (rc != SQLITE_ROW) return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
         const std::string verdict = check.Text(0);

@@ -173,6 +173,24 @@ const Damage kDamages[] = {
          for (size_t i = 2 * 4096 + 8; i < 3 * 4096; i += 5) bad[i] = static_cast<char>(bad[i] ^ 0x33);
          return bad;
      }},
+    // SQLite opens a file of an unknown write version read-only: it could never be saved to.
+    {"unknown write version",
+     [](const std::string& good) {
+         std::string bad = good;
+         bad[18] = 3;
+         return bad;
+     }},
+    // Found by fuzzing: a schema format no SQLite knows (SQLite reads the low byte), and a free
+    // page list pointing nowhere, which the quick structure check passes and the next Save trips
+    // over.
+    {"unknown schema format",
+     [](const std::string& good) {
+         std::string bad = good;
+         bad[47] = 0x1b;
+         return bad;
+     }},
+    {"free page list damaged",
+     [](const std::string&) { return ReadBytes(TILECRYPT_FIXTURES "/fuzz/prefs/free_list_damaged.db"); }},
     {"pages scrambled",
      [](const std::string& good) {
          std::string bad = good;

@@ -272,6 +272,19 @@ const Damage kDamages[] = {
      [](const std::string& p) { Sql(p, "CREATE TABLE leaderboards (name TEXT PRIMARY KEY, data BLOB)"); }},
     {"leaderboards is a view",
      [](const std::string& p) { Sql(p, "CREATE VIEW leaderboards AS SELECT 1 AS board"); }},
+    // SQLite opens a file of an unknown write version read-only: it could never be written again.
+    {"unknown write version",
+     [](const std::string& p) {
+         Sql(p, "CREATE TABLE t (x); INSERT INTO t VALUES (1)");
+         std::string bytes = ReadBytes(p);
+         bytes[18] = 3;
+         WriteBytes(p, bytes);
+     }},
+    // Found by fuzzing: a schema format number no SQLite knows.
+    {"unknown schema format",
+     [](const std::string& p) {
+         WriteBytes(p, ReadBytes(TILECRYPT_FIXTURES "/fuzz/services_store/unknown_schema_format.sqlite"));
+     }},
 };
 
 TEST_F(ServicesTest, ADamagedProfileIsMovedAsideAndTheGameGoesOn) {
