@@ -318,6 +318,91 @@ Stats Measure(const std::vector<float>& s, int sampleRate) {
     return st;
 }
 
+namespace {
+
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double Step(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// The two stages of K-weighting, from their analogue prototypes so any rate works.
+Biquad KShelf(double sr) {
+    const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+    const double k = std::tan(kPi * f0 / sr), vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / q + k * k;
+    Biquad f;
+    f.b0 = (vh + vb * k / q + k * k) / a0;
+    f.b1 = 2.0 * (k * k - vh) / a0;
+    f.b2 = (vh - vb * k / q + k * k) / a0;
+    f.a1 = 2.0 * (k * k - 1.0) / a0;
+    f.a2 = (1.0 - k / q + k * k) / a0;
+    return f;
+}
+
+// A second-order high-pass (q 0.7071: Butterworth).
+Biquad HighPass(double f0, double q, double sr) {
+    const double k = std::tan(kPi * f0 / sr), a0 = 1.0 + k / q + k * k;
+    Biquad f;
+    f.b0 = 1.0 / a0;
+    f.b1 = -2.0 / a0;
+    f.b2 = 1.0 / a0;
+    f.a1 = 2.0 * (k * k - 1.0) / a0;
+    f.a2 = (1.0 - k / q + k * k) / a0;
+    return f;
+}
+
+double LoudestWindowDb(const std::vector<double>& squares, double sr) {
+    const size_t win = std::max<size_t>(1, static_cast<size_t>(std::lround(kLoudnessWindow * sr)));
+    double acc = 0, best = 0;
+    for (size_t i = 0; i < squares.size(); ++i) {
+        acc += squares[i];
+        if (i >= win) acc -= squares[i - win];
+        best = std::max(best, acc);
+    }
+    const double ms = best / double(win);
+    return ms > 1e-10 ? -0.691 + 10.0 * std::log10(ms) : kSilentDb;
+}
+
+}  // namespace
+
+double Loudness(const std::vector<float>& s, bool phoneBand, int sampleRate) {
+    if (s.empty() || sampleRate <= 0) return kSilentDb;
+    const double sr = sampleRate;
+    Biquad shelf = KShelf(sr), low = HighPass(38.13547087602444, 0.5003270373238773, sr);
+    Biquad phone = HighPass(kPhoneCutoff, 0.7071067811865476, sr);
+    std::vector<double> sq(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        double v = s[i];
+        if (phoneBand) v = phone.Step(v);
+        v = low.Step(shelf.Step(v));
+        sq[i] = v * v;
+    }
+    return LoudestWindowDb(sq, sr);
+}
+
+Levels MeasureLevels(const std::vector<float>& s, int sampleRate) {
+    Levels l;
+    if (s.empty()) return l;
+    l.loudness = Loudness(s, false, sampleRate);
+    l.phone = Loudness(s, true, sampleRate);
+    double sum = 0, sum2 = 0;
+    for (float v : s) {
+        sum += v;
+        sum2 += double(v) * v;
+    }
+    const double rms = std::sqrt(sum2 / double(s.size()));
+    l.dc = rms > 0 ? sum / double(s.size()) / rms : 0;
+    return l;
+}
+
 uint32_t HashText(const std::string& text, uint32_t h) {
     for (unsigned char c : text) {
         h ^= c;

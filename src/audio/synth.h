@@ -82,6 +82,22 @@ struct Stats {
 };
 Stats Measure(const std::vector<float>& samples, int sampleRate = kSampleRate);
 
+// How loud a clip sounds, in dB: the mean square of the K-weighted signal (a high shelf of
+// +4 dB above about 1.7 kHz and a high-pass at 38 Hz, the weighting of broadcast loudness
+// meters) over its loudest 100 ms, -0.691 dB, as in loudness units; a clip shorter than 100 ms
+// counts as padded with silence. Silence is -100.
+inline constexpr double kLoudnessWindow = 0.1;
+inline constexpr double kPhoneCutoff = 500;  // Hz
+inline constexpr double kSilentDb = -100;
+struct Levels {
+    double loudness = kSilentDb;  // dB as above
+    double phone = kSilentDb;     // the same after a 12 dB/octave high-pass at 500 Hz: a phone speaker
+    double dc = 0;                // the mean sample over the RMS, signed (0.01: 1 %)
+};
+Levels MeasureLevels(const std::vector<float>& samples, int sampleRate = kSampleRate);
+// The first part of MeasureLevels on its own.
+double Loudness(const std::vector<float>& samples, bool phoneBand = false, int sampleRate = kSampleRate);
+
 // A small deterministic hash of text, to seed noise from a clip's name.
 uint32_t HashText(const std::string& text, uint32_t h = 2166136261u);
 
