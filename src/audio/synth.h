@@ -48,13 +48,24 @@ struct Layer {
     double transpose = 0;  // semitones; music notes only: the note's pitch is shifted by this
 };
 
-// A whole effect: layers summed; when peak > 0 the result is scaled so its loudest sample is
-// exactly that.
+// A whole effect: layers summed. With a loudness the result is scaled to sound that loud (as
+// Loudness measures it), its peak held at kMaxPeak at most; else, when peak > 0, it is scaled
+// so its loudest sample is exactly that.
 struct Recipe {
     std::vector<Layer> layers;
     double peak = 0;
+    bool normalise = false;
+    double loudness = 0;  // dB, when normalise
+    std::string role;     // what the effect is for ("kill", "ui"): where its loudness came from
     uint32_t seed = 1;
 };
+
+// The loudest sample a loudness-normalised effect may reach.
+inline constexpr double kMaxPeak = 0.95;
+
+// Takes a clip's mean off in proportion to its own smoothed magnitude, so the clip keeps its
+// silent ends and carries no offset.
+void RemoveOffset(std::vector<float>& samples);
 
 // The shortest rise and release: no clip starts or ends on a click.
 inline constexpr double kMinEdge = 0.001;

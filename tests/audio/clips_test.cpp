@@ -151,7 +151,7 @@ TEST(ShippedClips, EachSoundsLikeWhatItIsFor) {
         Check ok;
     } families[] = {
         {"soft, short steps", {"step1", "step2", "footstep_1", "footstep_2"},
-         [](const synth::Stats& s) { return s.seconds < 0.15 && s.peak <= 0.35 && s.rmsFreq < 2000; }},
+         [](const synth::Stats& s) { return s.seconds < 0.15 && s.rmsFreq < 2000; }},
         {"dull, low thuds", {"thud_1", "thud_2", "thud_3"},
          [](const synth::Stats& s) { return s.seconds < 0.3 && s.rmsFreq < 300 && s.loudestAt < 0.03; }},
         {"bright, ringing coins and keys", {"coin_collect", "coin_release", "key_collect", "buy"},
@@ -163,7 +163,7 @@ TEST(ShippedClips, EachSoundsLikeWhatItIsFor) {
         {"heavy, low doors", {"door_slide_down", "door_slide_up", "push_crate"},
          [](const synth::Stats& s) { return s.rmsFreq < 700 && s.seconds >= 0.28; }},
         {"a long-tailed explosion", {"bomb_explode"},
-         [](const synth::Stats& s) { return s.seconds > 1.2 && s.loudestAt < 0.1 && s.peak > 0.9; }},
+         [](const synth::Stats& s) { return s.seconds > 1.2 && s.loudestAt < 0.1; }},
         {"quick button ticks", {"btn_click_2", "btn_back_2"},
          [](const synth::Stats& s) { return s.seconds < 0.1; }},
     };
