@@ -105,15 +105,18 @@ ClipRenderer::~ClipRenderer() { state_->Join(); }
 
 void ClipRenderer::State::Setup(const platform::Assets& assets) {
     std::vector<RecipeSource> recipes;
+    RoleTable roles;
     for (platform::TextAsset& a : assets.AllUnder(kAudioFolder)) {
-        if (EndsWith(a.path, ".sfx")) {
+        if (a.path == std::string(kAudioFolder) + "/" + kRolesFile) {
+            ParseRoles(a.text, a.path, roles, errors);
+        } else if (EndsWith(a.path, ".sfx")) {
             recipes.push_back({a.name, a.path, std::move(a.text)});
         } else if (EndsWith(a.path, ".song")) {
             music::Song song;
             if (music::ParseSong(a.text, a.name, a.path, song, errors)) songs.push_back(std::move(song));
         }
     }
-    for (auto& [name, recipe] : ParseRecipes(recipes, errors)) effects.emplace_back(name, std::move(recipe));
+    for (auto& [name, recipe] : ParseRecipes(recipes, errors, roles)) effects.emplace_back(name, std::move(recipe));
     for (const music::Song& song : songs)
         for (const auto& [name, r] : effects)
             if (name == song.name) errors.push_back("Audio: a recipe and a track are both named '" + name + "'");

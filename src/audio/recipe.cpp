@@ -155,8 +155,30 @@ bool SetLayerKey(Layer& l, const std::string& key, const std::vector<std::string
     return false;
 }
 
+bool ParseRoles(std::string_view text, const std::string& path, RoleTable& out, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        const std::vector<std::string> w = SplitWords(text.substr(pos, eol - pos));
+        pos = eol + 1;
+        ++lineNo;
+        if (w.empty()) continue;
+        const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+        double db;
+        if (w.size() != 2 || !ParseNumber(w[1], db) || db < -60 || db > 0) {
+            errors.push_back(where + "a role and its loudness in dB (-60 to 0)");
+            continue;
+        }
+        if (!out.emplace(w[0], db).second) errors.push_back(where + "a second role '" + w[0] + "'");
+    }
+    return errors.size() == before;
+}
+
 bool ParseRecipe(std::string_view text, const std::string& name, const std::string& path, const RecipeLookup& lookup,
-                 synth::Recipe& out, std::vector<std::string>& errors) {
+                 synth::Recipe& out, std::vector<std::string>& errors, const RoleTable& roles) {
     const size_t errorsBefore = errors.size();
     out = synth::Recipe{};
     out.seed = synth::HashText(name);
@@ -223,6 +245,20 @@ bool ParseRecipe(std::string_view text, const std::string& name, const std::stri
             if (!Count(values, 1, why) || !Number(values, 0, {-48, 48}, pitch, why)) fail("pitch: " + why);
         } else if (key == "peak") {
             if (!Count(values, 1, why) || !Number(values, 0, {0, 1}, out.peak, why)) fail("peak: " + why);
+        } else if (key == "role") {
+            double offset = 0;
+            auto role = values.empty() ? roles.end() : roles.find(values[0]);
+            if (values.empty() || values.size() > 2) {
+                fail("role: a role, and a change of its loudness in dB if any");
+            } else if (role == roles.end()) {
+                fail("role: no role '" + values[0] + "' in " + kRolesFile);
+            } else if (values.size() == 2 && !Number(values, 1, {-kMaxRoleOffset, kMaxRoleOffset}, offset, why)) {
+                fail("role: " + why);
+            } else {
+                out.role = role->first;
+                out.normalise = true;
+                out.loudness = role->second + offset;
+            }
         } else if (key == "seed") {
             double s;
             if (!Count(values, 1, why) || !Number(values, 0, {0, 4294967295.0}, s, why)) fail("seed: " + why);
@@ -256,7 +292,7 @@ bool ParseRecipe(std::string_view text, const std::string& name, const std::stri
 }
 
 std::map<std::string, synth::Recipe> ParseRecipes(const std::vector<RecipeSource>& sources,
-                                                  std::vector<std::string>& errors) {
+                                                  std::vector<std::string>& errors, const RoleTable& roles) {
     std::map<std::string, const RecipeSource*> byName;
     for (const RecipeSource& s : sources) {
         if (!byName.emplace(s.name, &s).second) errors.push_back(s.path + ": a second recipe named '" + s.name + "'");
@@ -275,7 +311,7 @@ std::map<std::string, synth::Recipe> ParseRecipes(const std::vector<RecipeSource
             return nullptr;
         }
         synth::Recipe r;
-        const bool ok = ParseRecipe(src->second->text, name, src->second->path, get, r, errors);
+        const bool ok = ParseRecipe(src->second->text, name, src->second->path, get, r, errors, roles);
         inProgress.erase(name);
         if (!ok) {
             failed.insert(name);

@@ -74,6 +74,15 @@ struct Osc {
     std::array<float, 32> noise{};
 };
 
+// A period of noise: 32 random values with their mean taken off, so a coarse rumble has no
+// offset of its own.
+inline void DrawNoise(Osc& o, XorShift& rng) {
+    float sum = 0;
+    for (float& v : o.noise) sum += v = rng.Next();
+    const float mean = sum / float(o.noise.size());
+    for (float& v : o.noise) v -= mean;
+}
+
 // One block of the raw wave; a template per wave keeps the per-sample loop free of branches
 // on the wave kind.
 template <Wave W>
@@ -84,11 +93,12 @@ void OscBlock(Osc& o, XorShift& rng, double* x, size_t m) {
         phase += dt;
         if (phase >= 1.0) {
             phase -= std::floor(phase);
-            if constexpr (W == Wave::Noise)
-                for (float& v : o.noise) v = rng.Next();
+            if constexpr (W == Wave::Noise) DrawNoise(o, rng);
         }
         if constexpr (W == Wave::Square) {
-            double v = phase < duty ? 1.0 : -1.0;
+            // A pulse high for `duty` of its period averages 2 duty - 1: taken off, so a thin
+            // pulse carries no offset.
+            double v = (phase < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0);
             v += PolyBlep(phase, dt);
             double down = phase - duty;
             if (down < 0) down += 1.0;
@@ -129,7 +139,7 @@ void RenderLayer(const Layer& L, double freq, double hold, float gain, uint32_t 
 
     XorShift rng(seed);
     Osc osc;
-    for (float& v : osc.noise) v = rng.Next();
+    DrawNoise(osc, rng);
     std::array<float, kFlangerSize> flanger{};
     const bool useFlanger = L.phaser != 0 || L.phaserSweep != 0;
     void (*oscBlock)(Osc&, XorShift&, double*, size_t) = OscBlock<Wave::Noise>;
@@ -263,15 +273,47 @@ std::vector<float> Render(const Recipe& recipe) {
         const size_t at = Samples(l.delay);
         for (size_t i = 0; i < one.size(); ++i) mix[at + i] += one[i];
     }
-    if (recipe.peak > 0) {
+    RemoveOffset(mix);
+    auto peakOf = [&] {
         float peak = 0;
         for (float s : mix) peak = std::max(peak, std::fabs(s));
-        if (peak > 0) {
-            const float scale = static_cast<float>(recipe.peak) / peak;
-            for (float& s : mix) s *= scale;
-        }
+        return double(peak);
+    };
+    double scale = 1;
+    if (recipe.normalise) {
+        const double now = Loudness(mix);
+        if (now > kSilentDb) scale = std::pow(10.0, (recipe.loudness - now) / 20.0);
+        const double peak = peakOf() * scale;
+        if (peak > kMaxPeak) scale *= kMaxPeak / peak;
+    } else if (recipe.peak > 0) {
+        const double peak = peakOf();
+        if (peak > 0) scale = recipe.peak / peak;
     }
+    if (scale != 1)
+        for (float& s : mix) s = static_cast<float>(s * scale);
     return mix;
+}
+
+void RemoveOffset(std::vector<float>& s) {
+    if (s.empty()) return;
+    // The magnitude smoothed both ways over about 3 ms: it follows the envelope, not the wave,
+    // and is near zero wherever the clip is.
+    std::vector<float> env(s.size());
+    const double a = std::exp(-1.0 / (0.003 * kSampleRate));
+    double e = 0;
+    for (size_t i = 0; i < s.size(); ++i) env[i] = static_cast<float>(e = a * e + (1 - a) * std::fabs(s[i]));
+    e = 0;
+    for (size_t i = s.size(); i-- > 0;) env[i] = static_cast<float>(e = a * e + (1 - a) * env[i]);
+    // Nothing is taken off the first and last samples, which stay what the envelope made them.
+    env.front() = env.back() = 0;
+    double sum = 0, envSum = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += s[i];
+        envSum += env[i];
+    }
+    if (envSum <= 0) return;
+    const double k = sum / envSum;
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(s[i] - k * env[i]);
 }
 
 Stats Measure(const std::vector<float>& s, int sampleRate) {
@@ -316,6 +358,91 @@ Stats Measure(const std::vector<float>& s, int sampleRate) {
         }
     }
     return st;
+}
+
+namespace {
+
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    double Step(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// The two stages of K-weighting, from their analogue prototypes so any rate works.
+Biquad KShelf(double sr) {
+    const double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+    const double k = std::tan(kPi * f0 / sr), vh = std::pow(10.0, gainDb / 20.0), vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / q + k * k;
+    Biquad f;
+    f.b0 = (vh + vb * k / q + k * k) / a0;
+    f.b1 = 2.0 * (k * k - vh) / a0;
+    f.b2 = (vh - vb * k / q + k * k) / a0;
+    f.a1 = 2.0 * (k * k - 1.0) / a0;
+    f.a2 = (1.0 - k / q + k * k) / a0;
+    return f;
+}
+
+// A second-order high-pass (q 0.7071: Butterworth).
+Biquad HighPass(double f0, double q, double sr) {
+    const double k = std::tan(kPi * f0 / sr), a0 = 1.0 + k / q + k * k;
+    Biquad f;
+    f.b0 = 1.0 / a0;
+    f.b1 = -2.0 / a0;
+    f.b2 = 1.0 / a0;
+    f.a1 = 2.0 * (k * k - 1.0) / a0;
+    f.a2 = (1.0 - k / q + k * k) / a0;
+    return f;
+}
+
+double LoudestWindowDb(const std::vector<double>& squares, double sr) {
+    const size_t win = std::max<size_t>(1, static_cast<size_t>(std::lround(kLoudnessWindow * sr)));
+    double acc = 0, best = 0;
+    for (size_t i = 0; i < squares.size(); ++i) {
+        acc += squares[i];
+        if (i >= win) acc -= squares[i - win];
+        best = std::max(best, acc);
+    }
+    const double ms = best / double(win);
+    return ms > 1e-10 ? -0.691 + 10.0 * std::log10(ms) : kSilentDb;
+}
+
+}  // namespace
+
+double Loudness(const std::vector<float>& s, bool phoneBand, int sampleRate) {
+    if (s.empty() || sampleRate <= 0) return kSilentDb;
+    const double sr = sampleRate;
+    Biquad shelf = KShelf(sr), low = HighPass(38.13547087602444, 0.5003270373238773, sr);
+    Biquad phone = HighPass(kPhoneCutoff, 0.7071067811865476, sr);
+    std::vector<double> sq(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        double v = s[i];
+        if (phoneBand) v = phone.Step(v);
+        v = low.Step(shelf.Step(v));
+        sq[i] = v * v;
+    }
+    return LoudestWindowDb(sq, sr);
+}
+
+Levels MeasureLevels(const std::vector<float>& s, int sampleRate) {
+    Levels l;
+    if (s.empty()) return l;
+    l.loudness = Loudness(s, false, sampleRate);
+    l.phone = Loudness(s, true, sampleRate);
+    double sum = 0, sum2 = 0;
+    for (float v : s) {
+        sum += v;
+        sum2 += double(v) * v;
+    }
+    const double rms = std::sqrt(sum2 / double(s.size()));
+    l.dc = rms > 0 ? sum / double(s.size()) / rms : 0;
+    return l;
 }
 
 uint32_t HashText(const std::string& text, uint32_t h) {

@@ -48,13 +48,24 @@ struct Layer {
     double transpose = 0;  // semitones; music notes only: the note's pitch is shifted by this
 };
 
-// A whole effect: layers summed; when peak > 0 the result is scaled so its loudest sample is
-// exactly that.
+// A whole effect: layers summed. With a loudness the result is scaled to sound that loud (as
+// Loudness measures it), its peak held at kMaxPeak at most; else, when peak > 0, it is scaled
+// so its loudest sample is exactly that.
 struct Recipe {
     std::vector<Layer> layers;
     double peak = 0;
+    bool normalise = false;
+    double loudness = 0;  // dB, when normalise
+    std::string role;     // what the effect is for ("kill", "ui"): where its loudness came from
     uint32_t seed = 1;
 };
+
+// The loudest sample a loudness-normalised effect may reach.
+inline constexpr double kMaxPeak = 0.95;
+
+// Takes a clip's mean off in proportion to its own smoothed magnitude, so the clip keeps its
+// silent ends and carries no offset.
+void RemoveOffset(std::vector<float>& samples);
 
 // The shortest rise and release: no clip starts or ends on a click.
 inline constexpr double kMinEdge = 0.001;
@@ -81,6 +92,22 @@ struct Stats {
     double loudestAt = 0;         // seconds into the clip of the loudest 10 ms
 };
 Stats Measure(const std::vector<float>& samples, int sampleRate = kSampleRate);
+
+// How loud a clip sounds, in dB: the mean square of the K-weighted signal (a high shelf of
+// +4 dB above about 1.7 kHz and a high-pass at 38 Hz, the weighting of broadcast loudness
+// meters) over its loudest 100 ms, -0.691 dB, as in loudness units; a clip shorter than 100 ms
+// counts as padded with silence. Silence is -100.
+inline constexpr double kLoudnessWindow = 0.1;
+inline constexpr double kPhoneCutoff = 500;  // Hz
+inline constexpr double kSilentDb = -100;
+struct Levels {
+    double loudness = kSilentDb;  // dB as above
+    double phone = kSilentDb;     // the same after a 12 dB/octave high-pass at 500 Hz: a phone speaker
+    double dc = 0;                // the mean sample over the RMS, signed (0.01: 1 %)
+};
+Levels MeasureLevels(const std::vector<float>& samples, int sampleRate = kSampleRate);
+// The first part of MeasureLevels on its own.
+double Loudness(const std::vector<float>& samples, bool phoneBand = false, int sampleRate = kSampleRate);
 
 // A small deterministic hash of text, to seed noise from a clip's name.
 uint32_t HashText(const std::string& text, uint32_t h = 2166136261u);

@@ -69,7 +69,7 @@ int ExportAudio(const platform::Assets& assets, const std::string& dir) {
     int rc = set.errors.empty() ? 0 : 1;
     for (const std::string& e : set.errors) std::fprintf(stderr, "tilecrypt: %s\n", e.c_str());
 
-    std::string table = "name\tkind\tseconds\tpeak\trms\tcrossings_per_s\trms_freq_hz\tloudest_at_s\n";
+    std::string table = "name\tkind\tseconds\tpeak\trms\tcrossings_per_s\trms_freq_hz\tloudest_at_s\tloudness_db\tphone_db\tdc_percent\n";
     for (const platform::AudioClip& c : set.clips) {
         std::string error;
         if (!WriteWav(dir + "/" + c.name + ".wav", c.samples, c.sampleRate, error)) {
@@ -77,10 +77,12 @@ int ExportAudio(const platform::Assets& assets, const std::string& dir) {
             rc = 1;
         }
         const synth::Stats st = synth::Measure(c.samples, c.sampleRate);
+        const synth::Levels lv = synth::MeasureLevels(c.samples, c.sampleRate);
         const char* kind = set.loops.count(c.name) ? "loop" : set.music.count(c.name) ? "music" : "effect";
         char row[256];
-        std::snprintf(row, sizeof row, "%s\t%s\t%.3f\t%.3f\t%.3f\t%.0f\t%.0f\t%.3f\n", c.name.c_str(), kind, st.seconds,
-                      st.peak, st.rms, st.crossingsPerSec, st.rmsFreq, st.loudestAt);
+        std::snprintf(row, sizeof row, "%s\t%s\t%.3f\t%.3f\t%.3f\t%.0f\t%.0f\t%.3f\t%.1f\t%.1f\t%.2f\n", c.name.c_str(),
+                      kind, st.seconds, st.peak, st.rms, st.crossingsPerSec, st.rmsFreq, st.loudestAt, lv.loudness,
+                      lv.phone, 100.0 * lv.dc);
         table += row;
     }
     std::ofstream f(dir + "/clips.tsv", std::ios::trunc);

@@ -2,6 +2,9 @@
 // Audio: clips by name made from sample buffers in memory; sources that play one-shots at a volume
 // (overlapping) or a clip with volume, pitch and loop; a global listener volume. The game talks to
 // Audio; Audio forwards to a device (SDL2_mixer, or the headless recorder).
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +31,41 @@ public:
     virtual void Stop(int source) = 0;
     virtual bool IsPlaying(int source) const = 0;
     virtual void SetListenerVolume(float volume) = 0;
+};
+
+// The few milliseconds of fade a source's clip gets when it starts and when it is stopped, so
+// a clip that starts or is cut off away from silence does not tick. The gain moves toward its
+// target by the same step every sample frame. Start and Release are called by the game's thread,
+// Apply by the mixer's.
+class GainRamp {
+public:
+    static constexpr double kSeconds = 0.006;
+    // From silence up to full over kSeconds; the first frame already has one step.
+    void Start(int sampleRate) {
+        step_ = float(1.0 / (kSeconds * std::max(1, sampleRate)));
+        gain_.store(0.f, std::memory_order_relaxed);
+        target_.store(1.f, std::memory_order_release);
+    }
+    // Down to silence over kSeconds, and silence after.
+    void Release() { target_.store(0.f, std::memory_order_release); }
+    bool Released() const { return target_.load(std::memory_order_acquire) == 0.f; }
+    // Scales `frames` frames of `channels` interleaved samples.
+    template <class T>
+    void Apply(T* samples, size_t frames, int channels) {
+        const float target = target_.load(std::memory_order_acquire);
+        float g = gain_.load(std::memory_order_relaxed);
+        const size_t ch = size_t(std::max(1, channels));
+        for (size_t f = 0; f < frames; ++f) {
+            if (g != target) g = g < target ? std::min(target, g + step_) : std::max(target, g - step_);
+            if (g == 1.f && g == target) break;  // full from here on: the rest stands as it is
+            for (size_t k = 0; k < ch; ++k) samples[f * ch + k] = static_cast<T>(samples[f * ch + k] * g);
+        }
+        gain_.store(g, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<float> gain_{1.f}, target_{1.f};
+    float step_ = 1.f;
 };
 
 class Audio;

@@ -238,12 +238,14 @@ TEST(HarnessCommandLine, VerboseShowsTheLogOnStderr) {
 TEST(HarnessCommandLine, ToolsSayWhatTheyWrote) {
     namespace fs = std::filesystem;
     testsupport::TempDir dir("tilecrypt-tools");
-    // A small asset folder: one sprite file and two sound recipes, the second like the first.
+    // A small asset folder: one sprite file, two sound recipes (the second like the first) and the
+    // loudness of their role.
     fs::create_directories(dir / "assets/sprites");
     fs::create_directories(dir / "assets/Audio");
     fs::copy_file(TILECRYPT_SOURCE_ASSETS "/sprites/test.px", dir / "assets/sprites/test.px");
     fs::copy_file(TILECRYPT_SOURCE_ASSETS "/Audio/thud_1.sfx", dir / "assets/Audio/thud_1.sfx");
     fs::copy_file(TILECRYPT_SOURCE_ASSETS "/Audio/thud_2.sfx", dir / "assets/Audio/thud_2.sfx");
+    fs::copy_file(TILECRYPT_SOURCE_ASSETS "/Audio/roles.txt", dir / "assets/Audio/roles.txt");
     const std::string assets = "--assets '" + dir / "assets" + "' ";
 
     Ran r = RunExe(assets + "--dump-atlas '" + dir / "atlas.png" + "'");

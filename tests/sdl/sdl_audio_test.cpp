@@ -238,6 +238,45 @@ TEST_F(SdlAudio, LoopingAndOnceSourcesAndStop) {
     }
 }
 
+// A source's clip, started and stopped away from silence (as music is), rises and falls over a
+// few milliseconds instead of jumping: no step between two frames comes near the clip's level.
+TEST_F(SdlAudio, ASourceFadesInWhenItStartsAndOutWhenItStops) {
+    AudioSource* src = nullptr;
+    bool stopped = false;
+    size_t stoppedAt = 0;
+    Heard h = Run([&](Engine& e, const Heard& soFar) {
+        if (stopped) return soFar.Frames() >= stoppedAt + kSlack + kRate / 10;
+        if (src) {
+            if (soFar.LoudFrames() < size_t(kRate / 10)) return false;
+            src->Stop();
+            stopped = true;
+            stoppedAt = soFar.Frames();
+            return false;
+        }
+        if (e.stepCount() != 1) return false;
+        src = e.audio().CreateSource();
+        src->SetClip(e.audio().AddClip(Flat("drone", 0.25f, 0.05)));
+        src->SetLoop(true);
+        src->Play();
+        return false;
+    });
+    SKIP_IF_NO_SDL();
+    ASSERT_FALSE(timedOut_);
+    ASSERT_TRUE(stopped);
+    EXPECT_NEAR(h.Peak(), 8192, 2);
+    int biggestStep = 0;
+    size_t rising = 0, falling = 0;  // frames strictly between silence and full level
+    for (size_t f = 0; f < h.Frames(); ++f) {
+        const int now = h.samples[2 * f], before = f > 0 ? h.samples[2 * f - 2] : 0;
+        biggestStep = std::max(biggestStep, std::abs(now - before));
+        if (now > 0 && now < 8190) ++(falling > 0 || (rising > 0 && before >= 8190) ? falling : rising);
+    }
+    // 6 ms is 265 frames: about 31 a frame for a clip at 8192.
+    EXPECT_LT(biggestStep, 8192 / 100);
+    EXPECT_GT(rising, 200u);
+    EXPECT_GT(falling, 200u);
+}
+
 TEST(SdlAudioDevice, WithoutASoundCardTheGameGoesOnSilentWithOneLogLine) {
     struct Case {
         const char* driver;

@@ -200,13 +200,29 @@ void SdlAudioDevice::PlayOneShot(int source, const AudioClip& clip, float volume
     if (Mix_PlayChannel(ch, chunk, 0) >= 0) oneShotOwner_[static_cast<size_t>(ch)] = source;
 }
 
+void SdlAudioDevice::ApplyRamp(int /*channel*/, void* stream, int bytes, void* data) {
+    Ramp& r = *static_cast<Ramp*>(data);
+    const size_t n = static_cast<size_t>(std::max(0, bytes));
+    if (r.format == AUDIO_S16SYS) {
+        r.gain.Apply(static_cast<Sint16*>(stream), n / sizeof(Sint16) / size_t(r.channels), r.channels);
+    } else if (r.format == AUDIO_F32SYS) {
+        r.gain.Apply(static_cast<float*>(stream), n / sizeof(float) / size_t(r.channels), r.channels);
+    }
+}
+
 void SdlAudioDevice::Play(int source, const AudioClip& clip, float volume, float /*pitch*/, bool loop) {
     if (!open_) return;
     Mix_Chunk* chunk = ChunkFor(clip);
     int ch = DedicatedChannel(source);
-    Mix_HaltChannel(ch);
+    Mix_HaltChannel(ch);  // also drops the channel's effects
     if (!chunk) return;
     Mix_Volume(ch, MixerVolume(volume));
+    std::unique_ptr<Ramp>& ramp = ramps_[ch];
+    if (!ramp) ramp = std::make_unique<Ramp>();
+    ramp->format = format_;
+    ramp->channels = std::max(1, outChannels_);
+    ramp->gain.Start(frequency_);
+    Mix_RegisterEffect(ch, &SdlAudioDevice::ApplyRamp, nullptr, ramp.get());
     Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
 }
 
@@ -219,7 +235,17 @@ void SdlAudioDevice::SetVolume(int source, float volume) {
 void SdlAudioDevice::Stop(int source) {
     if (!open_) return;
     auto it = sourceChannel_.find(source);
-    if (it != sourceChannel_.end()) Mix_HaltChannel(it->second);
+    if (it != sourceChannel_.end()) {
+        const int ch = it->second;
+        auto ramp = ramps_.find(ch);
+        if (ramp != ramps_.end() && Mix_Playing(ch) && !ramp->second->gain.Released()) {
+            // Fades out, then halts once the mixer has played the fade (a few of its buffers on).
+            ramp->second->gain.Release();
+            Mix_ExpireChannel(ch, static_cast<int>(GainRamp::kSeconds * 1000) + 60);
+        } else {
+            Mix_HaltChannel(ch);
+        }
+    }
     // Stopping a source also ends the one-shots it started.
     for (int ch = reserved_; ch < allocated_; ++ch) {
         if (oneShotOwner_[static_cast<size_t>(ch)] == source) {
@@ -232,7 +258,10 @@ void SdlAudioDevice::Stop(int source) {
 bool SdlAudioDevice::IsPlaying(int source) const {
     if (!open_) return false;
     auto it = sourceChannel_.find(source);
-    return it != sourceChannel_.end() && Mix_Playing(it->second) != 0;
+    if (it == sourceChannel_.end() || Mix_Playing(it->second) == 0) return false;
+    // A channel fading out after Stop has stopped as far as the game is concerned.
+    auto ramp = ramps_.find(it->second);
+    return ramp == ramps_.end() || !ramp->second->gain.Released();
 }
 
 void SdlAudioDevice::SetListenerVolume(float volume) {

@@ -4,10 +4,14 @@
 // channel, and one-shots take any free channel so they overlap. No sound card is not an error:
 // the device stays silent and says so in one log line.
 //
+// A source's own clip fades in over a few milliseconds when it starts and out when it is stopped
+// (the channel halts once the fade is done), so music cut off mid-note does not tick.
+//
 // Pitch is not applied: the game always plays at pitch 1, so a clip is played as it is.
 #include <SDL_mixer.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +52,15 @@ private:
     int DedicatedChannel(int source);
     int FreeChannel();
     void Grow();
+
+    // The fade of a source's own channel at start and stop, run by the mixer on the channel.
+    struct Ramp {
+        GainRamp gain;
+        Uint16 format = 0;
+        int channels = 2;
+    };
+    static void ApplyRamp(int channel, void* stream, int bytes, void* ramp);
+    std::unordered_map<int, std::unique_ptr<Ramp>> ramps_;  // by mixer channel
 
     bool open_ = false;
     std::string failure_;
