@@ -69,6 +69,7 @@ void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& 
     app.game->assets = &app.assets;
     // The level given on the command line; the mode is the one chosen last.
     GameController::selectedLevel = app.level;
+    if (app.endless) GameController::mode = GameController::Mode::ENDLESS;
     app.game->StartScene();
     // The game's music, except on the test board.
     if (app.sound && Map::name != "test") SoundManager::PlayMusic("marrowv4");

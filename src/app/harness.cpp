@@ -17,7 +17,9 @@
 #include "furniture/lock.h"
 #include "board/tile.h"
 #include "core/rng.h"
+#include "dungeon/room.h"
 #include "engine/process_state.h"
+#include "furniture/gate.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/xml.h"
@@ -232,6 +234,7 @@ void WriteDump(const GameController& gc, long long frame, std::string_view scene
                 << ",\"y\":" << t->pos.y << ",\"layer\":" << Str(t->layerKey.value_or("")) << ",\"prop\":"
                 << static_cast<uint32_t>(t->prop);
             WritePowered(out, *t);
+            out << ",\"roomId\":" << t->roomId;
             out << "}";
         });
     }
@@ -268,7 +271,28 @@ void WriteDump(const GameController& gc, long long frame, std::string_view scene
     out << "  \"paidGame\": " << (GameController::paidGame ? "true" : "false") << ",\n";
     out << "  \"bests\": {\"coins\":" << GameController::Value(GameController::coinsBest)
         << ",\"room\":" << GameController::Value(GameController::roomBest)
-        << ",\"roomPaid\":" << GameController::Value(GameController::roomPaidBest) << "}\n";
+        << ",\"roomPaid\":" << GameController::Value(GameController::roomPaidBest) << "},\n";
+
+    // The endless generator's state: rooms counted, live rooms, the gates on the board, the shop due.
+    out << "  \"roomCount\": " << Room::roomCount << ",\n";
+    out << "  \"rooms\": [";
+    WriteLines(out, Room::rooms, [&](const Room* r) {
+        out << "{\"id\":" << r->id << ",\"x\":" << r->x << ",\"y\":" << r->y << ",\"width\":" << r->width
+            << ",\"height\":" << r->height << ",\"shop\":" << Bool(r->closet != nullptr) << "}";
+    });
+    out << "],\n";
+    out << "  \"gates\": [";
+    if (map) {
+        std::vector<const Gate*> gates;
+        for (const Tile* t : map->allTiles)
+            if (const auto* g = dynamic_cast<const Gate*>(t); g && g->active) gates.push_back(g);
+        WriteLines(out, gates, [&](const Gate* g) {
+            out << "{\"x\":" << g->pos.x << ",\"y\":" << g->pos.y << ",\"dir\":" << Str(DirName(g->dir))
+                << ",\"advance\":" << Bool(g->advance) << ",\"roomId\":" << g->roomId << "}";
+        });
+    }
+    out << "],\n";
+    out << "  \"shoppingTime\": " << Bool(Room::shoppingTime) << "\n";
 
     out << "}\n";
 }
@@ -342,6 +366,7 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     app.sound = false;
     app.seed = run.seed;
     app.level.reset();
+    app.endless = run.endless;
     if (!run.level.empty()) {
         platform::TextAsset level;
         if (!ResolveLevel(run.level, app.assets, level, result.error)) {

@@ -63,6 +63,7 @@ bool ResolveLevel(const std::string& arg, const platform::Assets& assets, platfo
 
 struct HeadlessRun {
     std::string level;  // empty: no level selected (the map reads "Levels/test")
+    bool endless = false;  // the endless dungeon instead of a level
     std::optional<uint32_t> seed;
     std::string moves;
     // With moves: the most steps to run. Without: exactly this many; 0 runs until the controller
