@@ -56,6 +56,15 @@ bool IsFriendLoot(std::string_view name) {
     return name == "Villager" || name == "Runner";
 }
 
+// A tile of a removed room is never played again: the map frees its animations, so a long run
+// does not keep every room's.
+void ReleaseAnims(Map& map, Tile& t) {
+    map.ReleaseAnim(t.anim);
+    t.anim = nullptr;
+    for (Anim* a : t.extraAnims) map.ReleaseAnim(a);
+    t.extraAnims.clear();
+}
+
 }  // namespace
 
 float& Room::WeaponDrop() {
@@ -301,6 +310,7 @@ void Room::RemoveOldest(int32_t r, Room* current) {
             cells.insert(t->pos);
             t->fadeKill = true;
             t->Kill(true);
+            ReleaseAnims(*map, *t);
             if (map->tiles.GetOr(t->pos, nullptr) == t) map->tiles.erase(t->pos);
         } else {
             t->roomId &= ~r;
@@ -314,7 +324,11 @@ void Room::RemoveOldest(int32_t r, Room* current) {
         if (!t || t->Killed() || !cells.count(t->pos) || t->HasProp(Tile::Prop::SURVIVE_ROOM)) continue;
         t->spawned.clear();
         t->fadeKill = true;
+        Anim* arrow = nullptr;
+        if (auto* g = dynamic_cast<Gate*>(t)) arrow = g->arrow;
         t->Kill(true);
+        map->ReleaseAnim(arrow);
+        ReleaseAnims(*map, *t);
     }
     for (const Pos& p : cells) {
         auto it = entities.find(p);
