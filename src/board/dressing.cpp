@@ -157,7 +157,11 @@ void Tile::GetSprite() {
 
     // A re-skin stops the animation an earlier wall look started.
     if (wallAnim_ && anim) {
-        anim->active = false;
+        if (map) {
+            map->ReleaseAnim(anim);
+        } else {
+            anim->active = false;
+        }
         anim = nullptr;
         wallAnim_ = false;
     }

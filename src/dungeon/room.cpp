@@ -290,19 +290,42 @@ void Room::FinishFades() {
     }
 }
 
+// The floor-layer tiles of the given rooms and their closets, in the layer's reading order, each
+// once. The floor layer holds exactly the live rooms' tiles, so this walks the part of it that
+// matters without visiting every cell the wandering board has ever covered.
+std::vector<Tile*> Room::LayerTilesOf(const std::vector<Room*>& list) {
+    std::vector<Tile*> out;
+    std::unordered_set<const Tile*> seen;
+    Map* map = Tile::map;
+    auto add = [&](const std::unordered_map<Pos, Tile*>& tiles) {
+        for (const auto& [p, t] : tiles)
+            if (t && map && map->tiles.GetOr(p, nullptr) == t && seen.insert(t).second) out.push_back(t);
+    };
+    for (const Room* room : list) {
+        add(room->roomTiles);
+        if (room->closet) add(room->closet->roomTiles);
+    }
+    std::sort(out.begin(), out.end(), [](const Tile* a, const Tile* b) {
+        return a->pos.y != b->pos.y ? a->pos.y < b->pos.y : a->pos.x < b->pos.x;
+    });
+    return out;
+}
+
 void Room::RemoveOldest(int32_t r, Room* current) {
+    std::vector<Room*> leaving;
     for (Room* old : rooms)
-        if (old != current) old->roomTiles.clear();
+        if (old != current) leaving.push_back(old);
+    // A copy: killing a floor tile takes it out of the layer.
+    const std::vector<Tile*> layer = LayerTilesOf(leaving);
+    for (Room* old : leaving) {
+        old->roomTiles.clear();
+        if (old->closet) old->closet->roomTiles.clear();
+    }
     rooms.clear();
     if (current) rooms.push_back(current);
     Map* map = Tile::map;
     if (!map || r == 0) return;
 
-    // A copy: killing a floor tile takes it out of the layer.
-    std::vector<Tile*> layer;
-    layer.reserve(map->tiles.size());
-    for (auto& [p, t] : map->tiles)
-        if (t) layer.push_back(t);
     std::unordered_set<Pos> cells;
     for (Tile* t : layer) {
         if ((t->roomId & r) == 0) continue;
@@ -563,6 +586,7 @@ void Room::MakeEntities(Map::Layer& tiles, Map::Layer& newTiles, std::vector<flo
         if (entry && *entry == RESERVED) continue;
         if (!entry) {
             floor->Kill(false);
+            ReleaseAnims(*map, *floor);
             if (tiles.GetOr(p, nullptr) == floor) tiles.erase(p);
             roomTiles.erase(p);
             newTiles.erase(p);
@@ -606,11 +630,11 @@ void Room::Rise(Map::Layer& tiles, Map::Layer& newTiles, Pos entrance, Dir dir) 
         }
     }
     // Every room, the first included, gets its wall shadows; the new room's fade in behind the rise.
-    std::vector<Tile*> floors;
-    floors.reserve(tiles.size());
-    for (auto& [p, t] : tiles)
-        if (t && t->HasProp(Tile::Prop::WALKABLE)) floors.push_back(t);
-    for (Tile* t : floors) t->GetWallShadow(newTiles.count(t->pos) ? u : 0);
+    std::vector<Room*> live = rooms;
+    live.push_back(this);
+    (void)tiles;
+    for (Tile* t : LayerTilesOf(live))
+        if (t->HasProp(Tile::Prop::WALKABLE)) t->GetWallShadow(newTiles.count(t->pos) ? u : 0);
 }
 
 // --- the pieces ---

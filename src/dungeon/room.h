@@ -178,6 +178,7 @@ class Room : public TileDirs {
 
   private:
     bool Inside(Pos p) const { return p.x > x && p.x < x + width - 1 && p.y > y && p.y < y + height - 1; }
+    static std::vector<Tile*> LayerTilesOf(const std::vector<Room*>& list);
     void FinishFades();
     void RemoveOldest(int32_t r, Room* current);
     void LayTiles(Map::Layer& tiles, int32_t group, Map::Layer& newTiles);
