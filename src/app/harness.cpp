@@ -234,7 +234,7 @@ void WriteDump(const GameController& gc, long long frame, std::string_view scene
                 << ",\"y\":" << t->pos.y << ",\"layer\":" << Str(t->layerKey.value_or("")) << ",\"prop\":"
                 << static_cast<uint32_t>(t->prop);
             WritePowered(out, *t);
-            out << ",\"roomId\":" << t->roomId;
+            if (Map::procedural) out << ",\"roomId\":" << t->roomId;
             out << "}";
         });
     }

@@ -199,7 +199,8 @@ TEST(HarnessCommandLine, DumpNamesTheBoardAsTheRulesDo) {
                                         "  \"coins\": 0,\n  \"roomScore\": 0,\n  \"scene\": \"Game\",\n"
                                         "  \"camera\": \\{\"x\":-?[0-9.e+-]+,\"y\":-?[0-9.e+-]+\\},\n"
                                         "  \"totalCoins\": 0,\n  \"paidGame\": false,\n"
-                                        "  \"bests\": \\{\"coins\":0,\"room\":0,\"roomPaid\":0\\}\n\\}\n$")))
+                                        "  \"bests\": \\{\"coins\":0,\"room\":0,\"roomPaid\":0\\},\n"
+                                        "  \"roomCount\": 0,\n")))
         << d.substr(d.size() > 300 ? d.size() - 300 : 0);
 }
 
