@@ -415,6 +415,9 @@ void Actor::EndTurn() {
     }
     if (floor && floor->HasProp(Prop::OIL)) state = State::SLIDING;
     ++turnCount;
+    // Settled: the next turn starts here, so an actor that waits it out does not enter its cell
+    // again.
+    oldPos = pos;
 }
 
 void Actor::SetDanger() {

@@ -145,6 +145,7 @@ class Actor : public Tile {
     // What the actor is about to hit, push or swap with; none when the way is free. Borrowed for
     // the current turn.
     Tile* target = nullptr;
+    // The cell the current move began on; the actor's own cell from the end of each turn on.
     Pos oldPos;
     bool solid = false;
     bool shadowHidden = false;

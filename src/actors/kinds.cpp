@@ -1,5 +1,6 @@
 // The actor kinds of the tile catalogue: one row per level-file id, naming the class, the
 // factory (with the kind's own arguments bound in), how the name is read and the looks.
+#include "actors/bishop.h"
 #include "actors/crate.h"
 #include "actors/fireball.h"
 #include "actors/flame.h"
@@ -8,9 +9,17 @@
 #include "actors/ghost.h"
 #include "actors/hopper.h"
 #include "actors/kinds.h"
+#include "actors/king.h"
+#include "actors/mimic.h"
+#include "actors/mokujin.h"
 #include "actors/monster.h"
 #include "actors/player.h"
 #include "actors/player_push.h"
+#include "actors/puddler.h"
+#include "actors/shroomer.h"
+#include "actors/snake.h"
+#include "actors/spawner.h"
+#include "actors/splitter.h"
 #include "actors/turner.h"
 #include "actors/turner_charge.h"
 #include "actors/turret.h"
@@ -44,6 +53,11 @@ Tile* MakeCrate(const KindRequest& r) {
     return Tile::map->Make<Crate>(r.name, r.x, r.y, WOOD);
 }
 
+template <Prop P>
+Tile* MakeSplitter(const KindRequest& r) {
+    return Tile::map->Make<Splitter>(r.name, r.x, r.y, P);
+}
+
 template <Follower::Type T>
 Tile* MakeFollower(const KindRequest& r) {
     return Tile::map->Make<Follower>(r.name, r.x, r.y, T);
@@ -72,6 +86,21 @@ const KindRow kActorKinds[] = {
      L::First(&Lib::bullUpToLeft, OBJ, true)},
     {"Hopper", "Hopper", &MakeKind<Hopper>, Naming::KEEP, L::First(&Lib::batDown, DrawConsts::HOVER_Z, true)},
     {"Walker", "Walker", &MakeKind<Walker>, Naming::VARIANT2, L::First(&Lib::crabLeft, OBJ, true)},
+    // chess pieces, and the snake, made as a head
+    {"Bishop", "Bishop", &MakeKind<Bishop>, Naming::KEEP, L::First(&Lib::bishop, OBJ, true)},
+    {"King", "King", &MakeKind<King>, Naming::KEEP, L::First(&Lib::king, OBJ, true)},
+    {"Snake", "Snake", &MakeKind<Snake>, Naming::KEEP, L::First(&Lib::snakeDown, OBJ, true)},
+    // lurkers: a chest that wakes, a wooden dummy, a puddle dweller, a mushroom trail
+    {"Mimic", "Mimic", &MakeKind<Mimic>, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
+    {"Mokujin", "Mokujin", &MakeKind<Mokujin>, Naming::KEEP, L::First(&Lib::mokujin, OBJ, true)},
+    {"Puddler", "Puddler", &MakeKind<Puddler>, Naming::KEEP, L::First(&Lib::puddler, OBJ, true)},
+    {"Shroomer", "Shroomer", &MakeKind<Shroomer>, Naming::KEEP, L::First(&Lib::shroomer, OBJ, true)},
+    {"Spawner", "Spawner", &MakeKind<Spawner>, Naming::KEEP, L::First(&Lib::spawner, OBJ, true)},
+    // splitters show their attack pose in the phase that acts first; the gold one adds GOLD
+    {"Splitter", "Splitter", &MakeSplitter<Prop::NONE>, Naming::VARIANT2,
+     L::FirstByN(&Lib::splitterAttack, &Lib::splitterIdle)},
+    {"SplitterGold", "Splitter", &MakeSplitter<Prop::GOLD>, Naming::VARIANT2,
+     L::FirstByN(&Lib::splitterGoldAttack, &Lib::splitterGoldIdle)},
     // friends: villagers stand still, runners run, the fighter fights; the Key rows carry a key
     {"Villager", "Friend", &MakeFriend<Friend::Type::STILL, false>, Naming::VARIANT2,
      L::FirstByN(&Lib::villager1, &Lib::villager2)},
@@ -116,6 +145,12 @@ void RegisterActorKinds() {
     };
     Map::seams.pathUses["Turret"] = [](Tile& t, std::string_view pts) {
         if (auto* turret = dynamic_cast<Turret*>(&t)) turret->SetDelay(Pos::ParsePathDist(pts));
+    };
+    Map::seams.pathUses["Snake"] = [](Tile& t, std::string_view pts) {
+        if (auto* s = dynamic_cast<Snake*>(&t)) s->ParsePath(pts);
+    };
+    Map::seams.pathUses["Spawner"] = [](Tile& t, std::string_view pts) {
+        if (auto* s = dynamic_cast<Spawner*>(&t)) s->SetDelay(Pos::ParsePathDist(pts));
     };
     Map::seams.setDanger = [](Actor& a) {
         if (a.active) a.SetDanger();

@@ -12,38 +12,35 @@
 #include "engine/wiring.h"
 #include "services/achievements.h"
 #include "services/saved_progress.h"
+#include "ui/init_game.h"
+#include "ui/level_table.h"
+#include "ui/screens.h"
 #include "gfx/lib.h"
 #include "platform/atlas_builder.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/ui/canvas.h"
+#include "ui/components.h"
 
 namespace tc {
 
 AppContext::AppContext() = default;
 AppContext::~AppContext() {
-    EndGameScene(*this);
+    EndScreens(*this);
+    if (ScreenHost::inst == &host) ScreenHost::inst = nullptr;
 }
 
 namespace {
 
-// The parts of the game's one-time start-up that exist, in their order: the achievement state,
-// the generator's seed (the clock's unless one is given), with sound every clip and the sound
-// manager (which reads the mute switches), then the stored scores. (The rotation constants and
-// fade tables are constants; the kinds are wired in by StartUp.)
-void InitGameOnce(AppContext& app, platform::Engine& engine) {
-    SavedProgress::store = &app.prefs;
-    Achievements::Init();
-    Rng::Init(app.seed.value_or(0));
-    if (app.sound) {
-        ClipRenderer renderer;
-        renderer.Start(app.assets);
-        ClipSet clips = renderer.Finish();
-        for (const std::string& e : clips.errors) platform::Log::Line(e, platform::LogLevel::Warning);
-        for (platform::AudioClip& c : clips.clips) engine.audio().AddClip(std::move(c));
-        SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
-    }
-    SavedProgress::CheckStored();
-    GameController::InitScores();
+// Every clip synthesized and the sound manager started (it reads the mute switches).
+void InitSound(AppContext& app, platform::Engine& engine) {
+    if (!app.sound) return;
+    ClipRenderer renderer;
+    renderer.Start(app.assets);
+    ClipSet clips = renderer.Finish();
+    for (const std::string& e : clips.errors) platform::Log::Line(e, platform::LogLevel::Warning);
+    for (platform::AudioClip& c : clips.clips) engine.audio().AddClip(std::move(c));
+    SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
 }
 
 }  // namespace
@@ -55,21 +52,20 @@ void EndGameScene(AppContext& app) {
     Player::inputSource = nullptr;
 }
 
-void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& stage) {
+void EndScreens(AppContext& app) {
+    app.screen.reset();
     EndGameScene(app);
+}
+
+void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& stage) {
+    EndScreens(app);
     app.lib = std::make_unique<Lib>();
     app.lib->Fill(app.atlas);
     Lib::Init(app.lib.get());
-    if (!app.initialised) {
-        InitGameOnce(app, engine);
-        app.initialised = true;
-    }
+    InitGame::Go(OverlayTemplate(app.atlas));
     app.game = std::make_unique<GameController>(stage);
     app.game->input = &engine.input;
     app.game->assets = &app.assets;
-    // The level given on the command line; the mode is the one chosen last.
-    GameController::selectedLevel = app.level;
-    if (app.endless) GameController::mode = GameController::Mode::ENDLESS;
     app.game->StartScene();
     // The game's music, except on the test board.
     if (app.sound && Map::name != "test") SoundManager::PlayMusic("marrowv4");
@@ -80,16 +76,37 @@ void GameStep(AppContext& app, platform::Engine& engine) {
     // Leaving the app may be the end of the process: what the run earned goes to disk first.
     const platform::AppEvents& e = engine.events;
     if (e.focusLost || e.paused || e.quit) SavedProgress::Flush();
-    if (app.game && engine.scenes.ActiveName() == kGameScene) app.game->Update();
+    if (app.game && engine.scenes.ActiveName() == kGameScene) {
+        app.game->Update();
+    } else if (app.screen) {
+        app.screen->Update();
+    }
+    StepTransitions();
     // Loop fades advance once per frame, after the frame's game work.
     if (app.sound) SoundManager::Update();
+}
+
+void LoadLayouts(AppContext& app) {
+    // The screen layouts, with the game's UI components known to the reader; a bad file is
+    // logged and left out, like a bad sprite file.
+    RegisterUiComponents();
+    app.layoutErrors.clear();
+    app.layouts = platform::ui::LayoutLibrary();
+    app.layouts.LoadFolder(app.assets, app.layoutErrors);
+    for (const platform::ui::LayoutError& e : app.layoutErrors)
+        platform::Log::Line(e.Format(), platform::LogLevel::Warning);
+    platform::ui::LayoutLibrary::current = &app.layouts;
+    platform::ui::UiSystem::Reset();
+    if (const platform::SpriteSheet* corner = app.atlas.Find("focusCorner"); corner && !corner->frames.empty())
+        platform::ui::UiSystem::SetFocusMark(corner->frames.front());
 }
 
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
              std::string& error) {
     app.options = options;
-    // The game's own kinds and hooks, before any board is made.
+    // The game's own kinds and hooks, before any board is made; the screens' hooks into the game.
     Wiring::InstallGame();
+    InstallScreenSeams();
 
     platform::RootChoice root =
         platform::FindAssetRoot(options.assetsDir, platform::ExecutableDir(argv0), sourceAssets);
@@ -99,6 +116,10 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     }
     if (!app.assets.SetRoot(root.dir)) {
         error = "asset folder " + root.dir + " is not a folder";
+        return false;
+    }
+    if (!options.levelsDir.empty() && !app.levelAssets.SetRoot(options.levelsDir)) {
+        error = "--levels " + options.levelsDir + " is not a folder";
         return false;
     }
 
@@ -124,11 +145,13 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
     // sprite file.
     for (const std::string& e : Lib::LoadSceneTable(app.assets).errors)
         platform::Log::Line(e, platform::LogLevel::Warning);
+    LoadLayouts(app);
     return true;
 }
 
 std::vector<std::string> SceneNames() {
-    return {kGameScene, kTestBoardScene};
+    return {kIntroScene, kTitleScene, kModeSelectScene, kLevelSelectScene, kGameScene, kCongratsScene,
+            kTestBoardScene};
 }
 
 std::string SceneNameList() {
@@ -139,17 +162,54 @@ std::string SceneNameList() {
 
 void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     engine.scenes.Register(kTestBoardScene, [&app](platform::Stage& stage) {
-        EndGameScene(app);
+        EndScreens(app);
         BuildTestBoard(stage, app.atlas);
     });
     engine.scenes.Register(kGameScene,
                            [&app, &engine](platform::Stage& stage) { BuildGameScene(app, engine, stage); });
-    engine.onStep = [&app](platform::Engine& e) { GameStep(app, e); };
+    for (const char* name : {kIntroScene, kTitleScene, kModeSelectScene, kLevelSelectScene, kCongratsScene}) {
+        engine.scenes.Register(name, [&app, name](platform::Stage& stage) {
+            EndScreens(app);
+            app.screen = MakeScreen(name, stage, app.atlas, app.assets);
+        });
+    }
+    // The old scene's controller lets go of its nodes before its tree is thrown away.
+    engine.scenes.beforeLoad = [&app](const std::string&) { EndScreens(app); };
+    // The UI takes its pointer, focus and layout work around the game's step, so a button
+    // pressed this step acts in it and what the step builds is laid out before it is drawn.
+    // The first screen is built for the real window (the engine has the camera fitted to it).
+    platform::ui::UiSystem::LayoutAll(engine.stage);
+    engine.onStep = [&app](platform::Engine& e) {
+        platform::ui::UiSystem::Step(e.stage, e.input);
+        GameStep(app, e);
+        platform::ui::UiSystem::LateStep(e.stage);
+    };
+
+    app.host.stage = &engine.stage;
+    app.host.scenes = &engine.scenes;
+    app.host.input = &engine.input;
+    app.host.assets = &app.assets;
+    app.host.levelAssets = app.levelAssets.root().empty() ? nullptr : &app.levelAssets;
+    app.host.levelFolder = app.levelAssets.root().empty() ? "Levels" : "";
+    app.host.seed = app.seed;
+    app.host.initSound = [&app, &engine] { InitSound(app, engine); };
+    app.host.quit = [&engine] { engine.RequestQuit(); };
+    ScreenHost::inst = &app.host;
+    SavedProgress::store = &app.prefs;
+    // Every scene, whichever opens first, starts from a started game.
+    InitGame::Go(OverlayTemplate(app.atlas));
+    if (app.endless) GameController::mode = GameController::Mode::ENDLESS;
+    if (app.level) {
+        // A level of the table keeps its place in it (the next level follows a win).
+        GameController::selectedLevel = app.level;
+        auto it = LevelSelectUI::NUM_LOOKUP.find(app.level->name);
+        GameController::selectedLevelN = it == LevelSelectUI::NUM_LOOKUP.end() ? -1 : it->second;
+    }
 }
 
 bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& error) {
     RegisterSceneBuilders(app, engine);
-    std::string first = app.options.scene.empty() ? kStartScene : app.options.scene;
+    const std::string first = FirstScene(app.options);
     if (!engine.scenes.CanLoad(first)) {
         error = "no scene named '" + first + "' (the scenes are " + SceneNameList() + ")";
         return false;

@@ -15,6 +15,9 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/sprite_format.h"
+#include "platform/ui/layout.h"
+#include "ui/screen_host.h"
+#include "ui/screens.h"
 
 namespace tc {
 
@@ -29,13 +32,19 @@ struct AppContext {
 
     Options options;
     platform::Assets assets;
+    // The folder of --levels (no root: the tutorial's levels are under the assets' Levels/).
+    platform::Assets levelAssets;
     std::string dataDir;
     platform::Prefs prefs;
     platform::Atlas atlas;
     std::vector<platform::SpriteError> spriteErrors;
+    // The screen layouts under assets/Layouts (LayoutLibrary::current points here) and what was
+    // wrong with them when they were read.
+    platform::ui::LayoutLibrary layouts;
+    std::vector<platform::ui::LayoutError> layoutErrors;
 
     // --- the game scene ---
-    // The level the game scene plays (none: the map reads "Levels/test").
+    // The level the command line names (none: the level table's, or "Levels/test").
     std::optional<platform::TextAsset> level;
     // The game scene plays the endless dungeon instead of a level.
     bool endless = false;
@@ -44,11 +53,12 @@ struct AppContext {
     // Synthesize every clip and start the sound manager at start-up (the window does; headless
     // runs go silent, which changes nothing on the board).
     bool sound = false;
-    // The one-time start-up has run (a fresh process, or a headless run after a process reset,
-    // has it false).
-    bool initialised = false;
     std::unique_ptr<Lib> lib;
     std::unique_ptr<GameController> game;
+    // The controller of the screen that is up, when it is not the game.
+    std::unique_ptr<Screen> screen;
+    // What the screens reach of the engine (installed as ScreenHost::inst by RegisterSceneBuilders).
+    ScreenHost host;
 };
 
 // Finds the asset root and the data folder, opens the preference store and builds the atlas.
@@ -58,28 +68,33 @@ struct AppContext {
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
              std::string& error);
 
-// Registers the scenes the executable knows and loads the first one (options.scene, or the
-// default start scene). The engine's step runs the game scene's controller while that scene is
-// the active one.
+// Reads the screen layouts of the asset root (the game's UI components known to the reader) and
+// makes them the UI's; bad files are logged and left out. StartUp runs it.
+void LoadLayouts(AppContext& app);
+
+// Registers the scenes the executable knows, runs the start-up of the screens and loads the
+// first one (FirstScene of the options). The engine's step runs the controller of the screen
+// that is up, then the transition overlays.
 bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& error);
 
-// Registers the scenes and the engine's step without loading any.
+// Registers the scenes and the engine's step, fills in the screens' host and runs the screens'
+// start-up (InitGame::Go), without loading any scene. The level the command line names becomes
+// the selected level.
 void RegisterSceneBuilders(AppContext& app, platform::Engine& engine);
 // The names of the scenes RegisterSceneBuilders registers, in that order; and the same as one
-// line ("Game, testboard") for messages.
+// line ("Intro, Title, ...") for messages.
 std::vector<std::string> SceneNames();
 std::string SceneNameList();
 
-// The game scene: the asset library from the atlas, the one-time start-up on its first load,
-// then a controller over the stage that starts a new game of app.level.
+// The game scene: the asset library from the atlas, the screens' start-up, then a controller
+// over the stage that starts a new game of the selected level.
 void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& stage);
-// The game's share of one engine step: the controller's frame entry, while the game scene is
-// the active one.
+// One engine step: the frame's flush on leaving the app, the UI, the controller of the screen
+// that is up (the game's frame entry in "Main"), the transition overlays, the sound fades.
 void GameStep(AppContext& app, platform::Engine& engine);
 // The game scene ends: the controller and its board go.
 void EndGameScene(AppContext& app);
-
-// The default first scene.
-inline constexpr const char* kStartScene = kGameScene;
+// Whatever screen is up goes (before its scene's tree is thrown away).
+void EndScreens(AppContext& app);
 
 }  // namespace tc

@@ -8,9 +8,11 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "actors/spawner.h"
 #include "actors/turret.h"
 #include "board/catalogue.h"
 #include "board/level_loader.h"
@@ -159,6 +161,11 @@ void ReportDelay(LevelReport& report, const std::string& file, std::string_view 
 // What the board's tiles make of the level, beyond what loading it found.
 void ReportTiles(const Map& map, const std::string& file, LevelReport& report) {
     for (const Tile* t : map.allTiles) {
+        if (const auto* spawner = dynamic_cast<const Spawner*>(t); spawner && spawner->askedDelay) {
+            ReportDelay(report, file, "Spawner", spawner->pos, *spawner->askedDelay,
+                        "its path's first two points are no distance apart; it is kept at 1 and spawns every turn");
+            continue;
+        }
         const auto* turret = dynamic_cast<const Turret*>(t);
         if (!turret) continue;
         if (turret->dir == Tile::NONE) {

@@ -23,6 +23,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/xml.h"
+#include "ui/screens.h"
+#include "ui/transition_canvas.h"
 
 namespace tc {
 
@@ -36,6 +38,13 @@ platform::Key MovesPlayer::KeyFor(char move) {
         case 'L': return platform::Key::Left;
         default: return platform::Key::Unknown;
     }
+}
+
+std::optional<MovesPlayer::Change> MovesPlayer::Release() {
+    if (held_ == platform::Key::Unknown) return std::nullopt;
+    const Change release{held_, false};
+    held_ = platform::Key::Unknown;
+    return release;
 }
 
 std::optional<MovesPlayer::Change> MovesPlayer::Next(GameController::State state) {
@@ -187,22 +196,22 @@ void WriteLines(std::ostream& out, const List& list, Each each) {
 
 }  // namespace
 
-void WriteDump(const GameController& gc, long long frame, std::string_view scene, std::ostream& out) {
-    const Map* map = gc.map.get();
+void WriteDump(const GameController* game, long long frame, std::string_view scene, std::ostream& out) {
+    const Map* map = game ? game->map.get() : nullptr;
     out << "{\n";
     out << "  \"frame\": " << frame << ",\n";
-    out << "  \"frameCount\": " << gc.frameCount << ",\n";
-    out << "  \"state\": " << Str(GameController::StateName(gc.state)) << ",\n";
-    out << "  \"turnCount\": " << gc.turnCount << ",\n";
-    out << "  \"actionCount\": " << gc.actionCount << ",\n";
+    out << "  \"frameCount\": " << (game ? game->frameCount : 0) << ",\n";
+    out << "  \"state\": " << (game ? Str(GameController::StateName(game->state)) : "null") << ",\n";
+    out << "  \"turnCount\": " << (game ? game->turnCount : 0) << ",\n";
+    out << "  \"actionCount\": " << (game ? game->actionCount : 0) << ",\n";
     out << "  \"mode\": " << Str(GameController::ModeName(GameController::mode)) << ",\n";
-    out << "  \"level\": " << Str(Map::name) << ",\n";
+    out << "  \"level\": " << Str(game ? Map::name : std::string()) << ",\n";
     out << "  \"width\": " << (map ? map->width : 0) << ",\n";
     out << "  \"height\": " << (map ? map->height : 0) << ",\n";
     out << "  \"rng\": " << Rng::r << ",\n";
 
     out << "  \"player\": ";
-    if (const Player* p = gc.PlayerActor()) {
+    if (const Player* p = game ? game->PlayerActor() : nullptr) {
         const platform::Vec3 s = p->spriteObj ? p->spriteObj->WorldPosition() : platform::Vec3{};
         out << "{\"x\":" << p->pos.x << ",\"y\":" << p->pos.y << ",\"active\":" << Bool(p->active)
             << ",\"dir\":" << Str(DirName(p->dir)) << ",\"state\":" << Str(ActorStateName(p->state))
@@ -265,13 +274,25 @@ void WriteDump(const GameController& gc, long long frame, std::string_view scene
     out << "  \"coins\": " << (GameController::coins ? GameController::coins->n() : 0) << ",\n";
     out << "  \"roomScore\": " << (GameController::roomScore ? GameController::roomScore->n() : 0) << ",\n";
     out << "  \"scene\": " << Str(scene) << ",\n";
-    const platform::Vec3 cam = gc.stage.camera.position;
+    const platform::Vec3 cam = game ? game->stage.camera.position : platform::Vec3{};
     out << "  \"camera\": {\"x\":" << Num(cam.x) << ",\"y\":" << Num(cam.y) << "},\n";
     out << "  \"totalCoins\": " << GameController::Value(GameController::totalCoins) << ",\n";
     out << "  \"paidGame\": " << (GameController::paidGame ? "true" : "false") << ",\n";
     out << "  \"bests\": {\"coins\":" << GameController::Value(GameController::coinsBest)
         << ",\"room\":" << GameController::Value(GameController::roomBest)
         << ",\"roomPaid\":" << GameController::Value(GameController::roomPaidBest) << "},\n";
+    out << "  \"transition\": ";
+    if (const TransitionCanvas* t = TransitionCanvas::current.get()) {
+        out << "{\"state\":" << Str(TransitionStateName(t->state)) << ",\"kind\":" << Str(TransitionModeName(t->mode))
+            << "}";
+    } else {
+        out << "null";
+    }
+    out << ",\n";
+    // A pop-up is up only when the pop-ups say so; which one, they do not tell yet.
+    const bool popUp = GameController::seams.popUpUp && GameController::seams.popUpUp();
+    out << "  \"popUp\": " << (popUp ? "{\"id\":null,\"state\":null}" : "null") << ",\n";
+    out << "  \"paused\": " << Bool(game && game->paused) << ",\n";
 
     // The endless generator's state: rooms counted, live rooms, the gates on the board, the shop due.
     out << "  \"roomCount\": " << Room::roomCount << ",\n";
@@ -297,7 +318,7 @@ void WriteDump(const GameController& gc, long long frame, std::string_view scene
     out << "}\n";
 }
 
-std::string DumpJson(const GameController& gc, long long frame, std::string_view scene) {
+std::string DumpJson(const GameController* gc, long long frame, std::string_view scene) {
     std::ostringstream out;
     WriteDump(gc, frame, scene, out);
     return out.str();
@@ -360,9 +381,9 @@ std::string UnplayableBoard(const GameController& gc, const std::string& level) 
 HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     HeadlessResult result;
     // Every run starts as a fresh process would, whatever ran before it.
-    EndGameScene(app);
+    EndScreens(app);
     ResetProcessState();
-    app.initialised = false;
+    ResetScreenState();
     app.sound = false;
     app.seed = run.seed;
     app.level.reset();
@@ -375,25 +396,42 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
         }
         app.level = std::move(level);
     }
+    const std::string first = run.scene.empty() ? std::string(kGameScene) : run.scene;
+    const bool game = first == kGameScene;
 
     auto backend = std::make_unique<platform::HeadlessBackend>();
+    // The screen the UI is laid out for: the window's size, had there been one.
+    backend->pixelWidth = app.options.windowWidth;
+    backend->pixelHeight = app.options.windowHeight;
     platform::HeadlessBackend& headless = *backend;
     headless.script = run.script;
     MovesPlayer moves(run.moves);
-    headless.feeder = [&](long long, platform::Input& input) {
+    const platform::Scenes* scenes = nullptr;
+    headless.feeder = [&](long long step, platform::Input& input) {
+        if (run.feed) run.feed(step, input);
+        if (scenes && scenes->loading()) {
+            if (std::optional<MovesPlayer::Change> c = moves.Release()) input.SetKey(c->key, false);
+            return;
+        }
         if (!app.game) return;
         if (std::optional<MovesPlayer::Change> c = moves.Next(app.game->state)) input.SetKey(c->key, c->pressed);
     };
 
     {
         platform::Engine engine(std::move(backend));
+        scenes = &engine.scenes;
         RegisterSceneBuilders(app, engine);
-        engine.scenes.LoadNow(kGameScene, engine.stage);
-        if (app.game) {
+        if (!engine.scenes.LoadNow(first, engine.stage)) {
+            result.status = 2;
+            result.error = "no scene named '" + first + "' (the scenes are " + SceneNameList() + ")";
+            EndScreens(app);
+            return result;
+        }
+        if (game && app.game) {
             result.error = UnplayableBoard(*app.game, run.level);
             if (!result.error.empty()) {
                 result.status = 3;
-                EndGameScene(app);
+                EndScreens(app);
                 return result;
             }
         }
@@ -402,16 +440,23 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
         const long long lastScripted = run.script.lastFrame();
         engine.onStep = [&](platform::Engine& e) {
             gameStep(e);
-            if (!app.game) return;
             const long long step = e.stepCount() + 1;
-            if (run.afterStep) run.afterStep(*app.game, step);
-            if (untilIdle && step > lastScripted && moves.Done(app.game->state)) e.RequestQuit();
+            if (run.afterEveryStep) run.afterEveryStep(e, step);
+            if (app.game && e.scenes.ActiveName() == kGameScene && run.afterStep) run.afterStep(*app.game, step);
+            if (!untilIdle || step <= lastScripted || TransitionCanvas::Running() || e.scenes.loading()) return;
+            // The game waits for input again; any other screen is always waiting.
+            const bool inGame = app.game && e.scenes.ActiveName() == kGameScene;
+            if (!inGame || moves.Done(app.game->state)) e.RequestQuit();
         };
         engine.Run(run.frames);
         result.steps = engine.stepCount();
-        if (app.game) result.dump = DumpJson(*app.game, result.steps, engine.scenes.ActiveName());
-        // The board goes before the stage it hangs from.
-        EndGameScene(app);
+        const bool inGame = app.game && engine.scenes.ActiveName() == kGameScene;
+        result.dump = DumpJson(inGame ? app.game.get() : nullptr, result.steps, engine.scenes.ActiveName());
+        // The screens and the board go before the stage they hang from.
+        EndScreens(app);
+        ResetScreenState();
+        ScreenHost::inst = nullptr;
+        scenes = nullptr;
     }
     return result;
 }

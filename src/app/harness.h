@@ -11,6 +11,7 @@
 
 #include "engine/game_controller.h"
 #include "platform/assets.h"
+#include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 
@@ -33,6 +34,9 @@ class MovesPlayer {
     // Before a step, with the controller's state after the previous one: the key to press or
     // release on this step, if any.
     std::optional<Change> Next(GameController::State state);
+    // Lets go of the key pressed last, if it is still held (a new scene is coming: its board must
+    // not take the old board's move).
+    std::optional<Change> Release();
     // Every move has been played and the controller waits for input again.
     bool Done(GameController::State state) const {
         return next_ >= moves_.size() && state == GameController::State::IDLE;
@@ -52,8 +56,11 @@ class MovesPlayer {
 // room score (0 when unset), the active scene's name and the camera's position. Enumerations are
 // written by their names. The layout is stable: one key per line, one array entry per line, and
 // new keys go at the end (README.md lists every key).
-void WriteDump(const GameController& gc, long long frame, std::string_view scene, std::ostream& out);
-std::string DumpJson(const GameController& gc, long long frame, std::string_view scene);
+// Then the screens: the transition running ({state, kind}, null when none), the pop-up up ({id,
+// state}, null when none) and whether the game is paused. Outside the game scene (gc null) the
+// board's keys hold null, zero or empty values.
+void WriteDump(const GameController* gc, long long frame, std::string_view scene, std::ostream& out);
+std::string DumpJson(const GameController* gc, long long frame, std::string_view scene);
 
 // A --level argument: a level file on disk, else a level under the asset folder "Levels/"
 // ("test", "pack1/1-1"). False, with one line in error, when neither can be read, the text is
@@ -62,6 +69,8 @@ bool ResolveLevel(const std::string& arg, const platform::Assets& assets, platfo
                   std::string& error);
 
 struct HeadlessRun {
+    // The scene the run opens on (empty: "Main", the game).
+    std::string scene;
     std::string level;  // empty: no level selected (the map reads "Levels/test")
     bool endless = false;  // the endless dungeon instead of a level
     std::optional<uint32_t> seed;
@@ -73,8 +82,12 @@ struct HeadlessRun {
     // frames). With frames 0 the run lasts until the step that sees the last event has run and
     // the moves are done, and then until the controller waits for input again.
     platform::InputScript script;
-    // After every step, with the step's number (from 1).
+    // Before every step, after the script and the moves: more input (a game pad, say).
+    std::function<void(long long step, platform::Input& input)> feed;
+    // After every step the game scene runs, with the step's number (from 1).
     std::function<void(GameController& gc, long long step)> afterStep;
+    // After every step, whatever scene is up.
+    std::function<void(platform::Engine& engine, long long step)> afterEveryStep;
 };
 
 struct HeadlessResult {
@@ -90,8 +103,9 @@ struct HeadlessResult {
 // argument (empty: the test level); empty when it can.
 std::string UnplayableBoard(const GameController& gc, const std::string& level);
 
-// Plays a run from a clean process state on the headless back end through the game scene of
-// app (which must have its assets and atlas).
+// Plays a run from a clean process state on the headless back end from the run's scene (the game
+// scene by default) of app (which must have its assets and atlas). Outside the game, a run with
+// frames 0 ends after the script's last event once no transition runs.
 HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run);
 
 }  // namespace tc

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/check_layouts.h"
 #include "app/check_level.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/sdl/sdl_desktop.h"
@@ -21,6 +22,7 @@
 #include "audio/wav_export.h"
 #include "engine/game_controller.h"
 #include "gfx/asset_check.h"
+#include "ui/transition_canvas.h"
 #include "platform/atlas_dump.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -58,8 +60,8 @@ bool WriteDumpTo(const std::string& where, const std::string& json) {
 // The game played in the window from a --moves string or an --input script, one step per frame:
 // each move goes in as key events in the window's own event queue when the game waits for input,
 // and each scripted event on its frame, as if typed. Ends when the moves are done (and the
-// script's last frame has run) and the game waits again, after --frames N (the screenshot's
-// frame), or when the window closes.
+// script's last frame has run) and the game waits again (outside the game: once no transition
+// runs), after --frames N (the screenshot's frame), or when the window closes.
 void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine, const platform::sdl::SdlBackend& window,
                        const platform::InputScript& script) {
     const tc::Options& o = app.options;
@@ -69,12 +71,20 @@ void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine, const plat
     long long seen = -1;
     while (!engine.quitRequested()) {
         if (o.frames > 0 && engine.stepCount() >= o.frames) break;
-        if (engine.stepCount() != seen && app.game) {
+        if (engine.stepCount() != seen) {
             seen = engine.stepCount();
-            if (seen > 0 && untilIdle && seen > lastScripted && moves.Done(app.game->state)) break;
+            const bool inGame = app.game && engine.scenes.ActiveName() == tc::kGameScene;
+            const bool settled = !tc::TransitionCanvas::Running() && !engine.scenes.loading();
+            if (seen > 0 && untilIdle && seen > lastScripted && settled &&
+                (!inGame || moves.Done(app.game->state)))
+                break;
             window.PushScripted(script, seen);
-            if (std::optional<tc::MovesPlayer::Change> c = moves.Next(app.game->state))
-                window.PushKey(c->key, c->pressed);
+            if (engine.scenes.loading()) {
+                // A new scene is coming: its board must not take the old board's move.
+                if (std::optional<tc::MovesPlayer::Change> c = moves.Release()) window.PushKey(c->key, false);
+            } else if (inGame)
+                if (std::optional<tc::MovesPlayer::Change> c = moves.Next(app.game->state))
+                    window.PushKey(c->key, c->pressed);
         }
         engine.Frame();
     }
@@ -155,15 +165,17 @@ int main(int argc, char** argv) {
             std::printf("sprite error: %s\n", platform::FormatSpriteError(e).c_str());
         std::printf("sprite file errors: %zu\n", app->spriteErrors.size());
         int rc = tc::CheckAssets(app->atlas, std::cout);
+        rc = std::max(rc, tc::CheckLayouts(*app, std::cout));
         return app->spriteErrors.empty() ? rc : 1;
     }
 
-    const bool game = options.scene.empty() || options.scene == tc::kGameScene;
-    if (options.headless && game) {
+    const std::string first = tc::FirstScene(options);
+    if (options.headless) {
         // The harness: its log goes into the dump, so stderr carries only what went wrong (and,
         // with --verbose, every log line).
         platform::Log::SetEcho(options.verbose);
         tc::HeadlessRun run;
+        run.scene = first;
         run.level = options.level;
         run.endless = options.endless;
         if (options.seed) run.seed = *options.seed;
@@ -195,7 +207,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Backend> backend;
     platform::sdl::SdlBackend* window = nullptr;
     if (options.headless) {
-        backend = std::make_unique<platform::HeadlessBackend>();
+        auto headless = std::make_unique<platform::HeadlessBackend>();
+        // The UI is laid out for the window the run would have had.
+        headless->pixelWidth = options.windowWidth;
+        headless->pixelHeight = options.windowHeight;
+        backend = std::move(headless);
     } else {
         platform::sdl::SdlOptions sdl;
         sdl.width = options.windowWidth;
@@ -228,7 +244,7 @@ int main(int argc, char** argv) {
     if (!tc::RegisterScenes(*app, engine, error)) return Fail(error);
 
     int status = 0;
-    if (scripted && window && game) {
+    if (scripted && window) {
         RunScriptedWindow(*app, engine, *window, script);
     } else {
         // With a screenshot the window back end writes the picture after its frame and then asks
@@ -243,11 +259,14 @@ int main(int argc, char** argv) {
                         window->capturedWidth(), window->capturedHeight(), window->framesPresented());
         }
     }
-    if (status == 0 && !options.dump.empty() && app->game &&
-        !WriteDumpTo(options.dump, tc::DumpJson(*app->game, engine.stepCount(), engine.scenes.ActiveName())))
+    const bool inGame = app->game && engine.scenes.ActiveName() == tc::kGameScene;
+    if (status == 0 && !options.dump.empty() &&
+        !WriteDumpTo(options.dump, tc::DumpJson(inGame ? app->game.get() : nullptr, engine.stepCount(),
+                                                engine.scenes.ActiveName())))
         status = Fail("could not write the dump to " + options.dump);
-    // The board goes before the stage it hangs from.
-    tc::EndGameScene(*app);
+    // The screens and the board go before the stage they hang from.
+    tc::EndScreens(*app);
+    tc::ResetScreenState();
     app->prefs.Save();
     return status;
 }

@@ -23,6 +23,11 @@ bool AboveMax(const std::string& text, long long max) {
 
 }  // namespace
 
+std::string FirstScene(const Options& options) {
+    if (!options.scene.empty()) return options.scene;
+    return options.level.empty() && options.moves.empty() ? kFirstScene : kGameScene;
+}
+
 std::string UsageText() {
     return "Usage: tilecrypt [options]\n"
            "\n"
@@ -33,11 +38,15 @@ std::string UsageText() {
            "  --assets DIR           read game assets from DIR (default: next to the executable,\n"
            "                         then the source tree)\n"
            "  --data DIR             keep saved progress and settings in DIR\n"
+           "  --levels DIR           read the tutorial's levels from DIR/pack1 to DIR/pack4 instead\n"
+           "                         of the assets' Levels/pack1 to Levels/pack4\n"
            "  --seed N               seed the random generator with N (0: from the clock)\n"
            "  --frames N             run N frames (1 to " +
            std::to_string(kMaxFrames) +
            ", about nine hours at 30 a second), then exit\n"
-           "  --scene NAME           start in the named scene (an unknown name lists them)\n"
+           "  --scene NAME           start in the named scene (an unknown name lists them); without\n"
+           "                         it the app opens on the intro, or on the game (\"Main\") when\n"
+           "                         --level or --moves is given\n"
            "  --level NAME|FILE      play a level: a name under Levels/ (\"test\") or a level file;\n"
            "                         headless, a level with no tiles or no player ends the run\n"
            "                         with status 3\n"
@@ -56,7 +65,8 @@ std::string UsageText() {
            "                         Return, Space, F11, Shift, ...). Without --frames the run ends\n"
            "                         after the last event, once the game waits for input again.\n"
            "                         Not with --moves\n"
-           "  --dump FILE|-          at the end of the run write the board as JSON (\"-\": stdout);\n"
+           "  --dump FILE|-          at the end of the run write the board and the screens' state as\n"
+           "                         JSON (\"-\": stdout);\n"
            "                         the fields are listed in the README\n"
            "  --window WxH           window size in pixels (default 480x852)\n"
            "  --screenshot FILE      with --frames N: write what the window shows after N frames\n"
@@ -98,6 +108,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.assetsDir)) return false;
         } else if (a == "--data") {
             if (!value(out.dataDir)) return false;
+        } else if (a == "--levels") {
+            if (!value(out.levelsDir)) return false;
         } else if (a == "--seed") {
             long long n = 0;
             if (!value(v)) return false;
@@ -162,10 +174,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         error = "--screenshot needs the window; it cannot be used with --headless";
         return false;
     }
-    if (!out.scene.empty() && out.scene != kGameScene &&
-        (!out.level.empty() || !out.moves.empty() || !out.dump.empty() || !out.input.empty())) {
-        error = "--level, --moves, --input and --dump play the game; they cannot be used with --scene " +
-                out.scene;
+    if (!out.scene.empty() && out.scene != kGameScene && (!out.level.empty() || !out.moves.empty())) {
+        error = "--level and --moves play the game; they cannot be used with --scene " + out.scene;
         return false;
     }
     if (out.endless && !out.level.empty()) {

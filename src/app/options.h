@@ -6,8 +6,9 @@
 
 namespace tc {
 
-// The scene that plays the game.
-inline constexpr const char* kGameScene = "Game";
+// The scene that plays the game, and the one the app opens on.
+inline constexpr const char* kGameScene = "Main";
+inline constexpr const char* kFirstScene = "Intro";
 
 // The most frames --frames runs: about nine hours at 30 frames a second.
 inline constexpr long long kMaxFrames = 1000000;
@@ -18,6 +19,7 @@ struct Options {
     bool verbose = false;       // --verbose: information lines of the log on stderr too
     std::string assetsDir;      // --assets DIR
     std::string dataDir;        // --data DIR
+    std::string levelsDir;      // --levels DIR: the tutorial's pack folders
     std::optional<unsigned> seed;  // --seed N (0 seeds from the clock)
     long long frames = 0;          // --frames N, 1 to kMaxFrames (0: run until closed)
     std::string screenshot;     // --screenshot FILE
@@ -34,6 +36,10 @@ struct Options {
     std::string dump;           // --dump FILE|-: the board as JSON at the end of the run
     std::string input;          // --input FILE: timed input events (platform/input_script.h)
 };
+
+// The scene a run opens on: --scene, else the game when --level or --moves is given, else the
+// intro.
+std::string FirstScene(const Options& options);
 
 // Parses argv into options; on a bad command line returns false and sets error to one line.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);

@@ -10,6 +10,7 @@
 #include "board/prefix.h"
 #include "core/rng.h"
 #include "gfx/camera_control.h"
+#include "platform/log.h"
 
 namespace tc {
 
@@ -154,6 +155,8 @@ Tile* MakePlayer(std::string_view name, int32_t n, Pos cell, std::optional<std::
             if (floor && floor->HasProp(Prop::WALKABLE)) {
                 start = Map::playerStart;
             } else {
+                platform::Log::Line("the stored checkpoint " + Map::playerStart.ToString() +
+                                    " is no floor of the board: the level starts at its start");
                 Map::playerStart = cell;
                 Map::camStart = Tile::CamAtTile(Map::playerStart);
                 start = cell;

@@ -24,20 +24,6 @@ const KindRow kBoardKinds[] = {
     {"HardSwitch", "Switch", &MakeSwitch, Naming::KEEP, L::First(&Lib::hardSwitch, FLAT, false)},
     {"SecretSwitch", "Switch", &MakeSwitch, Naming::KEEP, L::Blank(0)},
 
-    // --- kinds without a class of their own: plain tiles with the class named for the checker ---
-    {"Bishop", "Bishop", nullptr, Naming::KEEP, L::First(&Lib::bishop, OBJ, true)},
-    {"King", "King", nullptr, Naming::KEEP, L::First(&Lib::king, OBJ, true)},
-    {"Snake", "Snake", nullptr, Naming::KEEP, L::First(&Lib::snakeDown, OBJ, true)},  // made as a head
-    {"Mimic", "Mimic", nullptr, Naming::KEEP, L::First(&Lib::chestOpen, OBJ, true)},
-    {"Mokujin", "Mokujin", nullptr, Naming::KEEP, L::First(&Lib::mokujin, OBJ, true)},
-    {"Puddler", "Puddler", nullptr, Naming::KEEP, L::First(&Lib::puddler, OBJ, true)},
-    {"Shroomer", "Shroomer", nullptr, Naming::KEEP, L::First(&Lib::shroomer, OBJ, true)},
-    {"Spawner", "Spawner", nullptr, Naming::KEEP, L::First(&Lib::spawner, OBJ, true)},
-    {"Splitter", "Splitter", nullptr, Naming::VARIANT2, L::FirstByN(&Lib::splitterAttack, &Lib::splitterIdle)},
-    // a gold splitter: the GOLD flag on top of the kind's own
-    {"SplitterGold", "Splitter", nullptr, Naming::VARIANT2,
-     L::FirstByN(&Lib::splitterGoldAttack, &Lib::splitterGoldIdle)},
-
     // --- plain tiles: built into the walls, no shadow of their own ---
     {"Wall", "", nullptr, Naming::KEEP, {L::Pick::WALL, OBJ}},
     {"WallProc", "", nullptr, Naming::KEEP, L::Nth(&Lib::procWall, OBJ, false)},

@@ -331,46 +331,8 @@ void GameController::WinCountdown(Player& p) {
         seams.tutorialLevelWon(*this);
         return;
     }
-    if (mode == Mode::TUTORIAL && selectedLevel) {
-        CompleteAndAdvance();
-        return;
-    }
-    // Endless, or no level selected (the test board): a new game.
+    // Endless, the test board, or no level table: a new game.
     RunTransition(Transition::SLIDE, [this] { NewGame(); });
-}
-
-void GameController::CompleteAndAdvance() {
-    const std::string modeName(ModeName(Mode::TUTORIAL));
-    SavedProgress::SetInt(keys::LevelKey(modeName, selectedLevel->name), 2);
-    // The next level is the next file of the won level's folder (its pack), in name order;
-    // after the last one the first comes again.
-    std::optional<platform::TextAsset> next;
-    if (assets) {
-        const std::string& path = selectedLevel->path;
-        const size_t slash = path.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-        const std::vector<platform::TextAsset> pack = folder.empty() ? std::vector<platform::TextAsset>{}
-                                                                     : assets->AllUnder(folder);
-        for (size_t i = 0; i < pack.size(); ++i) {
-            // The selected level's path may leave out the extension; the name is the file's.
-            if (pack[i].name != selectedLevel->name) continue;
-            next = pack[(i + 1) % pack.size()];
-            break;
-        }
-    }
-    if (next) {
-        const std::string key = keys::LevelKey(modeName, next->name);
-        if (SavedProgress::Int(key, 0) < 1) SavedProgress::SetInt(key, 1);
-        platform::Log::Line("next level: " + next->name, platform::LogLevel::Info);
-        selectedLevel = std::move(next);
-    } else {
-        platform::Log::Line("no next level beside " + selectedLevel->path + ": the level starts again",
-                            platform::LogLevel::Info);
-    }
-    RunTransition(Transition::SLIDE, [this] {
-        SoundManager::PlayMusic(SoundManager::GAME_MUSIC);
-        NewGame();
-    });
 }
 
 void GameController::UpdateGfx() {

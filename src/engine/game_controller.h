@@ -263,9 +263,6 @@ class GameController : public Controller {
     void EnemyTurn(Player& p);
     void DeathPause(Player& p);
     void WinCountdown(Player& p);
-    // A won tutorial level: stored as complete, and the next level of its pack (unlocked) is
-    // played behind a slide.
-    void CompleteAndAdvance();
     // Sorts an actor list for a phase: the player's cell is the reference.
     void SortActors(std::vector<Actor*>& list) const;
     bool PopUpUp() const;

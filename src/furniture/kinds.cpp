@@ -2,9 +2,13 @@
 // factory, how the name is read and the looks.
 #include "furniture/kinds.h"
 
+#include <string>
+
 #include "actors/actor.h"
+#include "actors/mimic.h"
 #include "board/catalogue.h"
 #include "board/map.h"
+#include "core/rng.h"
 #include "furniture/bomb.h"
 #include "furniture/breakable.h"
 #include "furniture/brick.h"
@@ -87,6 +91,12 @@ void RegisterFurnitureKinds() {
     AddKinds(kFurnitureKinds);
     // Bomb skulls and the bomb bow blow up through the actors' seam.
     Actor::seams.explode = [](Pos from, Pos at, Tile::Dir dir) { Bomb::Explode(from, at, dir); };
+    // A mimic breaks into what a chest would drop.
+    Mimic::dropFor = [](float u) -> std::string {
+        if (u >= Chest::weaponDrop) return {};
+        Chest::weaponDrop = 0;
+        return std::string(Chest::DropName(Rng::Pick(Chest::MERCH)));
+    };
     Map::seams.setTeleTarget = [](Tile& pad, Tile& target) {
         if (auto* p = dynamic_cast<TelePad*>(&pad)) p->SetTarget(&target);
     };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/camera_fit.h"
+
 namespace platform {
 
 namespace {
@@ -19,6 +21,17 @@ void Merge(AppEvents& into, const AppEvents& e) {
 Engine::Engine(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
     if (!backend_) throw std::invalid_argument("Engine needs a back end");
     audio_ = std::make_unique<Audio>(backend_->CreateAudioDevice());
+    FitScreen();
+}
+
+void Engine::FitScreen() {
+    int w = 0, h = 0;
+    if (!backend_->ScreenPixels(w, h) || w <= 0 || h <= 0) return;
+    Camera& cam = stage.camera;
+    if (cam.pixelWidth == w && cam.pixelHeight == h) return;
+    cam.pixelWidth = w;
+    cam.pixelHeight = h;
+    cam.orthographicSize = FitOrthographicSize(w, h);
 }
 
 Engine::~Engine() = default;
@@ -38,6 +51,7 @@ bool Engine::Frame() {
     AppEvents fresh;
     const double elapsed = backend_->Pump(input, fresh);
     Merge(events, fresh);
+    FitScreen();
     if (fresh.quit) quit_ = true;
     // Minimised: the clock stops. Losing focus does not stop it: the game sees the event in its
     // next step and pauses itself (its pause pop-up), which it could not do with no step to run.

@@ -22,6 +22,13 @@ public:
     virtual void Present(Stage& stage) = 0;
     virtual std::unique_ptr<AudioDevice> CreateAudioDevice() = 0;
     virtual bool headless() const = 0;
+    // The screen's size in pixels (the window's drawable size; a headless back end's chosen
+    // size); false when the back end has none to tell.
+    virtual bool ScreenPixels(int& width, int& height) const {
+        (void)width;
+        (void)height;
+        return false;
+    }
 };
 
 class Engine {
@@ -43,6 +50,12 @@ public:
 
     // The game's step, run 30 times per second of game time.
     std::function<void(Engine&)> onStep;
+
+    // Takes the back end's screen size into stage.camera (pixel size, and the orthographic size
+    // that fits it) when it differs from what the camera has. Done when the engine is made, so
+    // the first scene is built for the real screen, and after every pump, so a resized window
+    // reaches the camera and the UI's layout before the next step.
+    void FitScreen();
 
     // Runs until a quit is asked for, or until maxSteps steps have run (0: no limit).
     // Returns the number of steps run by this call.

@@ -27,6 +27,12 @@ struct SpriteRenderer {
     bool enabled = true;
     // Whitens the sprite toward a plain white silhouette: 0 none, 1 all white.
     float flashAmount = 0;
+    // Draws the sprite centred on its node instead of at its pivot (UI images, which fill a
+    // rectangle around their node's position).
+    bool centred = false;
+    // Non-zero: the sprite is drawn stretched to this size in world units (before the node's
+    // scale, which still applies), as a UI image fills its rectangle without scaling its children.
+    Vec2 drawSize;
     // The node that carries this drawable (set by Node::AddRenderer), so code that is handed a
     // drawable can reach its placement.
     Node* node = nullptr;

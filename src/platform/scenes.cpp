@@ -18,6 +18,11 @@ bool Scenes::LoadNow(const std::string& name, Stage& stage) {
     if (it == builders_.end()) return false;
     pending_.clear();
     pendingAge_ = 0;
+    if (beforeLoad) {
+        // A copy: the hook may replace itself.
+        auto hook = beforeLoad;
+        hook(active_);
+    }
     active_ = name;
     stage.ResetScene();
     // A copy, so a builder that registers scenes cannot pull itself out from under the call.

@@ -29,6 +29,10 @@ public:
     // builder runs; a request the builder makes waits for later frames.
     void Update(Stage& stage);
 
+    // Runs before every load throws the old scene's tree away, with the name of the scene that
+    // is going (so its controller can let go of its nodes while they still exist).
+    std::function<void(const std::string& leaving)> beforeLoad;
+
 private:
     std::map<std::string, Builder> builders_;
     std::string active_;

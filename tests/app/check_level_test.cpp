@@ -100,5 +100,13 @@ TEST_F(CheckLevelTest, ReportsTurretsWithoutAFacingOrAUsableDelay) {
     ExpectHas(file + ": \"Turret5\" at (5,3) has no facing (a turret is numbered 1 to 4); it does nothing\n");
 }
 
+TEST_F(CheckLevelTest, ReportsASpawnerPathAskingForADelayBelowOne) {
+    const std::string file = std::string(TILECRYPT_FIXTURES) + "/scenarios/lurker_spawner_delay.xml";
+    EXPECT_EQ(Check(file), 1);
+    ExpectHas("problems: 1\n  " + file +
+              ": Spawner at (3,1) has a delay of 0; its path's first two points are no distance apart; it is kept at 1 "
+              "and spawns every turn\n");
+}
+
 }  // namespace
 }  // namespace tc

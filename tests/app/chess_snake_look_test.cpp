@@ -74,8 +74,8 @@ TEST(ChessSnakeLook, NoTestSpriteShowsAtRestOrMidTurn) {
     testsupport::TempDir dir("tilecrypt-chess-snake-look");
     // Up cuts the snake below which the player stands; the turns after it bring the pieces
     // blinking in. Frame 2 is the room at rest, 4 and 6 the middle of the first turn, the rest
-    // later turns and their ends.
-    for (long long frames : {2, 4, 6, 11, 19, 40}) {
+    // later turns and their ends (frames 13 to 29 are the checkpoint's white flash).
+    for (long long frames : {2, 4, 6, 11, 30, 40}) {
         SCOPED_TRACE("after frame " + std::to_string(frames));
         const Shot s = TakeShot(display, dir, "UDDLR", frames);
         ASSERT_EQ(s.status, 0) << s.output;

@@ -133,7 +133,7 @@ TEST(HarnessCommandLine, ExitStatusesAndOneLineReasons) {
         {"--frames 1000001", 2, "--frames can be at most 1000000, not 1000001"},
         {"--frames 99999999999999999999", 2, "--frames can be at most 1000000"},
         {"--frames 1e3", 2, "--frames needs a whole number from 1 to 1000000"},
-        {"--scene nowhere", 2, "no scene named 'nowhere' (the scenes are Game, testboard)", kNoDisplay},
+        {"--scene nowhere", 2, "no scene named 'nowhere' (the scenes are Intro, Title, ModeSelect, LevelSelect, Main, Congrats, testboard)", kNoDisplay},
         {"--check-level '" + dir.path() + "'", 2, "is a folder"},
         {"--export-audio '" + dir / "no/such/folder" + "'", 2,
          "its parent " + dir / "no/such" + " does not exist"},
@@ -196,11 +196,11 @@ TEST(HarnessCommandLine, DumpNamesTheBoardAsTheRulesDo) {
     // The later fields follow the log: the run's counters, the scene, the camera.
     EXPECT_TRUE(
         std::regex_search(d, std::regex("\"loaded game level: corridor\"\n  \\],\n"
-                                        "  \"coins\": 0,\n  \"roomScore\": 0,\n  \"scene\": \"Game\",\n"
+                                        "  \"coins\": 0,\n  \"roomScore\": 0,\n  \"scene\": \"Main\",\n"
                                         "  \"camera\": \\{\"x\":-?[0-9.e+-]+,\"y\":-?[0-9.e+-]+\\},\n"
                                         "  \"totalCoins\": 0,\n  \"paidGame\": false,\n"
                                         "  \"bests\": \\{\"coins\":0,\"room\":0,\"roomPaid\":0\\},\n"
-                                        "  \"roomCount\": 0,\n")))
+                                        "  \"transition\": null,\n  \"popUp\": null,\n  \"paused\": false,\n  \"roomCount\": 0,\n")))
         << d.substr(d.size() > 300 ? d.size() - 300 : 0);
 }
 
@@ -217,7 +217,7 @@ TEST(HarnessDump, CountersAndCameraAreTheRunsOwn) {
     };
     const testsupport::Scenario s = testsupport::RunScenario(o);
     ASSERT_EQ(s.result.status, 0) << s.result.error;
-    EXPECT_NE(s.result.dump.find("\n  \"coins\": 12,\n  \"roomScore\": 340,\n  \"scene\": \"Game\",\n"
+    EXPECT_NE(s.result.dump.find("\n  \"coins\": 12,\n  \"roomScore\": 340,\n  \"scene\": \"Main\",\n"
                                  "  \"camera\": {\"x\":17.5,\"y\":-4.25},\n"),
               std::string::npos)
         << s.result.dump.substr(s.result.dump.size() - 200);

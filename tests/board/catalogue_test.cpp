@@ -174,7 +174,10 @@ TEST_F(CatalogueTest, MonsterRowsBindTheirRaceAndFlags) {
 }
 
 TEST_F(CatalogueTest, KindsWithoutTheirClassArePlainTilesAndSaySo) {
-    // Bishops have no class of their own yet.
+    // Bishops and kings stand in for kinds whose class is not built: their rows lose their
+    // factories (the fixture's wiring guard gives them back).
+    SetClassFactory("Bishop", nullptr);
+    SetClassFactory("King", nullptr);
     EXPECT_TRUE(KnownId("Bishop"));
     EXPECT_FALSE(KindBuilt("Bishop"));
     lib.bishop = {Art("bishop0")};
@@ -187,6 +190,7 @@ TEST_F(CatalogueTest, KindsWithoutTheirClassArePlainTilesAndSaySo) {
 
     {
         WiringGuard guard;
+        SetClassFactory("King", nullptr);
         Record("Bishop");
         EXPECT_TRUE(KindBuilt("Bishop"));
         EXPECT_FALSE(KindBuilt("King"));

@@ -1,6 +1,6 @@
 // A tutorial level played to its end through the headless harness: the player passes a
 // checkpoint (the level reloads there), reaches the exit (the win countdown), and the next level
-// of the pack follows, with the won level stored as complete.
+// of the level table follows behind the transitions, with the won level stored as complete.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,8 @@
 #include "app/harness.h"
 #include "board/map.h"
 #include "engine/game_controller.h"
+#include "engine/wiring.h"
+#include "ui/screens.h"
 
 namespace tc {
 namespace {
@@ -49,20 +51,22 @@ struct Step {
 TEST(ExitCheckpointScenario, ACheckpointReloadsTheLevelThereAndTheExitWinsIntoTheNextLevel) {
     testsupport::TempDir root;
     // A corridor: the player at (1,1), a checkpoint at (3,1), the exit at (6,1).
-    Write(root / "Levels/pack1/1-first.xml", R"(<level name="1-first" background="0" w="8" h="3" lockX="false" lockY="false">
+    Write(root / "Levels/pack1/zarp1 basic movement.xml", R"(<level name="1-first" background="0" w="8" h="3" lockX="false" lockY="false">
   <tile>Wall:9,Floor:6,Wall:9</tile>
   <entity>-:9,Player,-,Checkpoint,-:2,Exit,-:9</entity>
 </level>)");
-    Write(root / "Levels/pack1/2-second.xml", R"(<level name="2-second" background="0" w="5" h="3" lockX="false" lockY="false">
+    Write(root / "Levels/pack1/zarp2 attack and switches.xml", R"(<level name="2-second" background="0" w="5" h="3" lockX="false" lockY="false">
   <tile>Wall:6,Floor:3,Wall:6</tile>
   <entity>-:7,Player,-:7</entity>
 </level>)");
 
     AppOnRoot on(root.path());
     AppContext& app = on.app;
+    WiringGuard wiring;
+    InstallScreenSeams();
     std::vector<Step> steps;
     HeadlessRun run;
-    run.level = "pack1/1-first";
+    run.level = "pack1/zarp1 basic movement";
     run.moves = "RRRRR";
     run.frames = 200;
     run.afterStep = [&](GameController& gc, long long) {
@@ -78,8 +82,8 @@ TEST(ExitCheckpointScenario, ACheckpointReloadsTheLevelThereAndTheExitWinsIntoTh
             if (pred(steps[i])) return long(i);
         return -1L;
     };
-    // The second move ends on the checkpoint: the level reloads at once (no transition to wait
-    // for), with the player on it.
+    // The second move ends on the checkpoint: the level reloads behind a flash, with the player
+    // on it.
     const long checkpoint = first([](const Step& s) { return s.newGames == 2; });
     ASSERT_GE(checkpoint, 0);
     EXPECT_EQ(steps[size_t(checkpoint)].player, Pos(3, 1));
@@ -92,8 +96,8 @@ TEST(ExitCheckpointScenario, ACheckpointReloadsTheLevelThereAndTheExitWinsIntoTh
     const long next = first([](const Step& s) { return s.level == "2-second"; });
     ASSERT_GT(next, win + 49);
     EXPECT_EQ(steps[size_t(next)].player, Pos(2, 1));
-    EXPECT_EQ(app.prefs.GetInt("TUTORIAL1-first", 0), 2) << "the won level is complete";
-    EXPECT_EQ(app.prefs.GetInt("TUTORIAL2-second", 0), 1) << "the next one unlocked";
+    EXPECT_EQ(app.prefs.GetInt("TUTORIALzarp1 basic movement", 0), 2) << "the won level is complete";
+    EXPECT_EQ(app.prefs.GetInt("TUTORIALzarp2 attack and switches", 0), 1) << "the next one unlocked";
 }
 
 // The player's balloon lift and the win: only the player wins at an exit; a monster crossing it

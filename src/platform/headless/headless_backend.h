@@ -57,6 +57,14 @@ public:
     void Present(Stage&) override {}
     std::unique_ptr<AudioDevice> CreateAudioDevice() override;
     bool headless() const override { return true; }
+    // The screen a headless run lays its UI out for (and sizes the camera to).
+    int pixelWidth = 480;
+    int pixelHeight = 852;
+    bool ScreenPixels(int& width, int& height) const override {
+        width = pixelWidth;
+        height = pixelHeight;
+        return true;
+    }
     RecordingAudioDevice* recorder() const { return recorder_; }
     // The number of the next pump. Frames count pumps: they equal steps while the clock runs.
     long long frame() const { return frame_; }

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/png_write.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/ui/ui_fit.h"
 
 namespace platform::sdl {
 namespace {
@@ -355,15 +356,20 @@ void SdlBackend::DrawItem(const Stage::DrawItem& item, const View& view, Vec3 sh
     const SpriteRenderer& r = *item.renderer;
     const Sprite& s = *r.sprite;
     if (!atlasTex_ || s.w <= 0 || s.h <= 0 || r.color.a <= 0) return;
-    const float sx = std::fabs(item.scale.x), sy = std::fabs(item.scale.y);
+    // A stretched drawable (a UI image filling its rectangle) scales the sprite to its size.
+    const float stretchX = r.drawSize.x > 0 ? r.drawSize.x / float(s.w) : 1.f;
+    const float stretchY = r.drawSize.y > 0 ? r.drawSize.y / float(s.h) : 1.f;
+    const float sx = std::fabs(item.scale.x) * stretchX, sy = std::fabs(item.scale.y) * stretchY;
     if (sx == 0 || sy == 0) return;
+    const float pivotX = r.centred ? float(s.w) * 0.5f : s.pivotX;
+    const float pivotY = r.centred ? float(s.h) * 0.5f : s.pivotY;
 
     // The sprite's extent around its pivot, world units, y up, after the mirror and any negative
     // scale (both flip the picture about the pivot).
     bool flipH = item.rotation.mirrored != (item.scale.x < 0);
     bool flipV = item.scale.y < 0;
-    float xl = -s.pivotX * sx, xr = (float(s.w) - s.pivotX) * sx;
-    float yb = -s.pivotY * sy, yt = (float(s.h) - s.pivotY) * sy;
+    float xl = -pivotX * sx, xr = (float(s.w) - pivotX) * sx;
+    float yb = -pivotY * sy, yt = (float(s.h) - pivotY) * sy;
     if (flipH) {
         std::swap(xl, xr);
         xl = -xl;
@@ -471,12 +477,14 @@ void SdlBackend::Present(Stage& stage) {
     const int texW = static_cast<int>(std::ceil(left + viewW) - originX);
     const int texH = static_cast<int>(originTop - std::floor(top - viewH));
     const View world{originX, originTop, ppu, (originX - left) * ppu, (top - originTop) * ppu};
-    // The UI sits around the screen centre, whatever the camera does.
-    const float uiLeft = -viewW * 0.5f, uiTop = viewH * 0.5f;
-    const View ui{std::floor(uiLeft), std::ceil(uiTop), ppu, (std::floor(uiLeft) - uiLeft) * ppu,
-                  (uiTop - std::ceil(uiTop)) * ppu};
-    const bool camOnWholeUnits =
-        cam.position.x == std::floor(cam.position.x) && cam.position.y == std::floor(cam.position.y);
+    // The UI sits around the screen centre at its own scale, whatever the camera does; a
+    // landscape window shows its portrait canvas whole with bars beside it, and nothing of the UI
+    // is drawn in the bars.
+    const ui::UiFit fit = ui::FitUi(pixelW_, pixelH_);
+    const View uiView{0, 0, fit.pixelsPerUnit, pixelW_ * 0.5f, pixelH_ * 0.5f};
+    const bool uiLikeWorld = !fit.pillarboxed() && fit.pixelsPerUnit == ppu;
+    const bool camOnWholeUnits = uiLikeWorld && cam.position.x == std::floor(cam.position.x) &&
+                                 cam.position.y == std::floor(cam.position.y);
 
     const Color bg = cam.background;
     SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
@@ -501,7 +509,18 @@ void SdlBackend::Present(Stage& stage) {
         SDL_RenderClear(renderer_);
         if (ppu > 0) DrawItems(items, 0, uiBegin, world, {});
     }
-    if (!uiDone && ppu > 0) DrawItems(items, uiBegin, items.size(), ui, {});
+    if (!uiDone && fit.pixelsPerUnit > 0 && uiBegin < items.size()) {
+        const bool clip = fit.pillarboxed();
+        if (clip) {
+            const Vec2 tl = fit.UiToPixel({-fit.width * 0.5f, fit.height * 0.5f});
+            const SDL_Rect box{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
+                               static_cast<int>(std::lround(fit.width * fit.pixelsPerUnit)),
+                               static_cast<int>(std::lround(fit.height * fit.pixelsPerUnit))};
+            SDL_RenderSetClipRect(renderer_, &box);
+        }
+        DrawItems(items, uiBegin, items.size(), uiView, {});
+        if (clip) SDL_RenderSetClipRect(renderer_, nullptr);
+    }
 
     ++frames_;
     const bool screenshotNow = !options_.screenshotPath.empty() && !quitAfterScreenshot_ &&

@@ -59,6 +59,12 @@ public:
     // The SDL2_mixer device; a silent one when there is no sound card.
     std::unique_ptr<AudioDevice> CreateAudioDevice() override;
     bool headless() const override { return false; }
+    // The renderer's output size (kept up to date on every resize event).
+    bool ScreenPixels(int& width, int& height) const override {
+        width = pixelW_;
+        height = pixelH_;
+        return options_.fitCamera && pixelW_ > 0 && pixelH_ > 0;
+    }
 
     // The pixels of the next frame Present draws are kept (RGBA, top row first); tests read them.
     void CaptureNextFrame() { captureNext_ = true; }

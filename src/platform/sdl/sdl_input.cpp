@@ -272,9 +272,15 @@ void EventTranslator::Handle(const SDL_Event& e, Input& input, AppEvents& app) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: HandleKey(e.key, input); break;
         case SDL_TEXTINPUT: input.AddText(e.text.text); break;
-        case SDL_MOUSEMOTION: input.SetMousePosition(ToPixels(float(e.motion.x), float(e.motion.y))); break;
+        // SDL also reports each touch as a mouse: the touch itself is the pointer, so the copy
+        // is dropped (else one tap would press a button twice).
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            input.SetMousePosition(ToPixels(float(e.motion.x), float(e.motion.y)));
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             input.SetMousePosition(ToPixels(float(e.button.x), float(e.button.y)));
             // The game numbers mouse buttons 0 left, 1 right, 2 middle.
             int b = e.button.button == SDL_BUTTON_LEFT    ? 0

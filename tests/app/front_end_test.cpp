@@ -1,0 +1,186 @@
+// The front end walked through the headless harness with scripted keys, clicks and pad presses:
+// intro, title, mode select, level select, a won level and the next one unlocked; the endless
+// mode; the exit confirmation; and every control of every screen reached by keys or pad alone.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../support/scenario.h"
+#include "app/app.h"
+#include "app/harness.h"
+#include "core/stored_keys.h"
+#include "engine/game_controller.h"
+#include "engine/wiring.h"
+#include "../support/temp_dir.h"
+#include "platform/input_script.h"
+#include "platform/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
+#include "ui/level_table.h"
+
+namespace tc {
+namespace {
+
+// The scenario app with the fixture levels as the tutorial's, and an empty store, for one test.
+struct FrontEnd {
+    FrontEnd() : app(testsupport::ScenarioApp()) {
+        InstallScreenSeams();
+        app.prefs.Open(dir / "prefs.sqlite");
+        app.levelAssets.SetRoot(TILECRYPT_FIXTURES "/tutorial");
+        LoadLayouts(app);
+        app.prefs.DeleteAll();
+        platform::Log::SetEcho(false);
+    }
+    ~FrontEnd() {
+        app.levelAssets = platform::Assets();
+        app.prefs.DeleteAll();
+        platform::ui::LayoutLibrary::current = nullptr;
+        app.prefs.Close();
+    }
+    // Runs from the scene with the script; returns the scenes in the order they came up.
+    std::vector<std::string> Run(const std::string& scene, const std::string& script, long long frames = 0) {
+        HeadlessRun run;
+        run.scene = scene;
+        run.frames = frames;
+        std::string error;
+        EXPECT_TRUE(platform::ParseInputScript(script, "script", run.script, error)) << error;
+        std::vector<std::string> scenes;
+        run.afterEveryStep = [&](platform::Engine& e, long long) {
+            if (scenes.empty() || scenes.back() != e.scenes.ActiveName()) scenes.push_back(e.scenes.ActiveName());
+        };
+        result = RunHeadless(app, run);
+        EXPECT_EQ(result.status, 0) << result.error;
+        return scenes;
+    }
+    int Level(int i) { return app.prefs.GetInt(keys::LevelKey("TUTORIAL", LevelSelectUI::LEVELS[size_t(i)]), 0); }
+    bool DumpHas(const std::string& piece) const { return result.dump.find(piece) != std::string::npos; }
+
+    WiringGuard wiring;
+    testsupport::TempDir dir{"tilecrypt-front-end"};
+    AppContext& app;
+    HeadlessResult result;
+};
+
+using Scenes = std::vector<std::string>;
+
+TEST(FrontEnd, FirstLaunchPlaysLevelOneThenTheLevelSelectOffersLevelTwo) {
+    FrontEnd f;
+    // Return skips the intro; the title's click-through goes straight into level 1; three steps
+    // right reach its exit and level 2 follows.
+    EXPECT_EQ(f.Run("Intro", "5 tap Return\n60 tap Return\n120 tap Right\n130 tap Right\n140 tap Right\n"),
+              (Scenes{"Intro", "Title", "Main"}));
+    EXPECT_TRUE(f.DumpHas("\"level\": \"zarp2 attack and switches\""));
+    EXPECT_EQ(f.Level(0), LevelSelectUI::COMPLETE);
+    EXPECT_EQ(f.Level(1), LevelSelectUI::UNLOCKED);
+    // The unlocks of a fresh store are the first level of every pack, and no more.
+    for (int i : {10, 20, 30}) EXPECT_EQ(f.Level(i), LevelSelectUI::UNLOCKED) << i;
+    for (int i = 2; i < LevelSelectUI::LEVEL_COUNT; ++i) {
+        if (i % 10 == 0) continue;
+        EXPECT_EQ(f.Level(i), LevelSelectUI::LOCKED) << i;
+    }
+    EXPECT_EQ(f.app.prefs.GetInt(std::string(keys::kSeeTitleFirstTime)), 1);
+
+    // The next launch: the title goes to the mode select, the tutorial button to the level
+    // select (level 1 is complete), and a click on level 2's button plays it.
+    EXPECT_EQ(f.Run("Intro", "5 tap Return\n60 tap Return\n110 tap Return\n115 tap Return\n170 click 240 264\n"),
+              (Scenes{"Intro", "Title", "ModeSelect", "LevelSelect", "Main"}));
+    EXPECT_TRUE(f.DumpHas("\"level\": \"zarp2 attack and switches\""));
+    EXPECT_TRUE(f.DumpHas("\"mode\": \"TUTORIAL\""));
+}
+
+TEST(FrontEnd, TheModeSelectStartsAnEndlessRunAndRemembersIt) {
+    FrontEnd f;
+    f.app.prefs.SetInt(keys::kSeeTitleFirstTime, 1);
+    // Focus the tutorial button, move down to the endless one, press it.
+    EXPECT_EQ(f.Run("Title", "5 tap Return\n50 tap Return\n55 tap Down\n60 tap Return\n"),
+              (Scenes{"Title", "ModeSelect", "Main"}));
+    EXPECT_TRUE(f.DumpHas("\"mode\": \"ENDLESS\""));
+    EXPECT_EQ(f.app.prefs.GetString(keys::kPreviousModeSelected), "ENDLESS");
+}
+
+TEST(FrontEnd, PressesDuringATransitionChangeNothing) {
+    FrontEnd f;
+    f.app.prefs.SetInt(keys::kSeeTitleFirstTime, 1);
+    // Tutorial, then endless while the slide covers: only the first press counts.
+    f.Run("ModeSelect", "0 tap Return\n5 tap Return\n7 tap Down\n9 tap Return\n");
+    EXPECT_TRUE(f.DumpHas("\"mode\": \"TUTORIAL\""));
+    EXPECT_TRUE(f.DumpHas("\"level\": \"zarp1 basic movement\""));
+}
+
+TEST(FrontEnd, EscapeOnTheTitleAsksAndYesQuitsWithTheStoreFlushed) {
+    FrontEnd f;
+    f.app.prefs.SetInt(keys::kNewLevels, 2);
+    // Escape asks (the focus starts on No); Left moves to Yes; Return quits.
+    f.Run("Title", "10 tap Escape\n20 tap Left\n30 tap Return\n", 300);
+    EXPECT_LT(f.result.steps, 40) << "the app ended";
+    EXPECT_TRUE(f.DumpHas("\"quit\""));
+    EXPECT_FALSE(f.app.prefs.dirty()) << "the store was flushed";
+    // No (and Escape again) closes it and the title goes on.
+    f.Run("Title", "10 tap Escape\n20 tap Return\n30 tap Escape\n40 tap Escape\n", 100);
+    EXPECT_EQ(f.result.steps, 100);
+}
+
+TEST(FrontEnd, AStoredCheckpointOffTheBoardStartsTheLevelAtItsStart) {
+    FrontEnd f;
+    f.app.prefs.SetInt(keys::LevelKey("TUTORIAL", LevelSelectUI::LEVELS[0]), LevelSelectUI::COMPLETE);
+    f.app.prefs.SetString(keys::kCheckpointStart, "(40,40)");
+    f.app.prefs.SetInt(keys::kCheckpointLevel, 1);
+    // The tutorial button resumes the level of the checkpoint.
+    EXPECT_EQ(f.Run("ModeSelect", "0 tap Return\n5 tap Return\n"), (Scenes{"ModeSelect", "Main"}));
+    EXPECT_TRUE(f.DumpHas("\"level\": \"zarp2 attack and switches\""));
+    EXPECT_TRUE(f.DumpHas("the stored checkpoint (40,40) is no floor of the board: the level starts at its start"));
+    EXPECT_TRUE(f.DumpHas("\"player\": {\"x\":1,\"y\":1,"));
+}
+
+// Every control a screen's navigation can reach now, walked to by arrows (or the d-pad) alone.
+void ReachesEveryControl(const std::string& scene, bool pad) {
+    SCOPED_TRACE(scene + (pad ? " by pad" : " by keys"));
+    FrontEnd f;
+    f.app.prefs.SetInt(keys::kSeeTitleFirstTime, 1);
+    HeadlessRun run;
+    run.scene = scene;
+    run.frames = 2 + 4 * 120;
+    // A fixed walk of directions, one press every 4 frames.
+    const platform::Key keys[] = {platform::Key::Up, platform::Key::Right, platform::Key::Down, platform::Key::Left};
+    uint32_t x = 12345;
+    std::vector<int> dirs;
+    for (int i = 0; i < 120; ++i) {
+        x = x * 1103515245u + 12345u;
+        dirs.push_back(int((x >> 16) % 4));
+    }
+    if (!pad) {
+        for (int i = 0; i < 120; ++i) {
+            run.script.Press(2 + 4 * i, keys[dirs[size_t(i)]]);
+            run.script.Release(3 + 4 * i, keys[dirs[size_t(i)]]);
+        }
+    } else {
+        run.feed = [&](long long step, platform::Input& in) {
+            const long long i = (step - 2) / 4;
+            const bool down = step >= 2 && (step - 2) % 4 == 0 && i < 120;
+            const int d = down ? dirs[size_t(i)] : -1;
+            in.SetPadHat(d == 0, d == 2, d == 3, d == 1);
+        };
+    }
+    std::set<std::string> reachable, reached;
+    run.afterEveryStep = [&](platform::Engine&, long long step) {
+        if (step == 2)
+            for (platform::ui::Button* b : platform::ui::UiSystem::Focusable()) reachable.insert(b->element().name());
+        if (platform::ui::Button* b = platform::ui::UiSystem::focused()) reached.insert(b->element().name());
+    };
+    const HeadlessResult r = RunHeadless(f.app, run);
+    ASSERT_EQ(r.status, 0) << r.error;
+    EXPECT_FALSE(reachable.empty());
+    for (const std::string& name : reachable) EXPECT_TRUE(reached.count(name)) << name << " never had the focus";
+}
+
+TEST(FrontEnd, KeysAloneAndThePadAloneReachEveryControl) {
+    for (const char* scene : {"Title", "ModeSelect", "LevelSelect", "Congrats"}) {
+        ReachesEveryControl(scene, false);
+        ReachesEveryControl(scene, true);
+    }
+}
+
+}  // namespace
+}  // namespace tc
