@@ -65,3 +65,9 @@ bench: deps $(BENCH_BUILD)/build.ninja
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+
+# The endless generator's bot run over all 1,000 rooms (50 seeds of 20), beyond the suite's 200.
+.PHONY: soak-rooms
+soak-rooms: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+	TILECRYPT_SOAK_SEEDS=50 $(BUILD)/tilecrypt_tests --gtest_filter='EndlessTest.ABotBreakingTheAdvancingGate*'

@@ -198,6 +198,7 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     SavedProgress::store = &app.prefs;
     // Every scene, whichever opens first, starts from a started game.
     InitGame::Go(OverlayTemplate(app.atlas));
+    if (app.endless) GameController::mode = GameController::Mode::ENDLESS;
     if (app.level) {
         // A level of the table keeps its place in it (the next level follows a win).
         GameController::selectedLevel = app.level;

@@ -46,6 +46,8 @@ struct AppContext {
     // --- the game scene ---
     // The level the command line names (none: the level table's, or "Levels/test").
     std::optional<platform::TextAsset> level;
+    // The game scene plays the endless dungeon instead of a level.
+    bool endless = false;
     // The generator's seed for the one-time start-up; none (or 0) seeds from the clock.
     std::optional<uint32_t> seed;
     // Synthesize every clip and start the sound manager at start-up (the window does; headless

@@ -17,7 +17,9 @@
 #include "furniture/lock.h"
 #include "board/tile.h"
 #include "core/rng.h"
+#include "dungeon/room.h"
 #include "engine/process_state.h"
+#include "furniture/gate.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/xml.h"
@@ -241,6 +243,7 @@ void WriteDump(const GameController* game, long long frame, std::string_view sce
                 << ",\"y\":" << t->pos.y << ",\"layer\":" << Str(t->layerKey.value_or("")) << ",\"prop\":"
                 << static_cast<uint32_t>(t->prop);
             WritePowered(out, *t);
+            if (Map::procedural) out << ",\"roomId\":" << t->roomId;
             out << "}";
         });
     }
@@ -289,7 +292,28 @@ void WriteDump(const GameController* game, long long frame, std::string_view sce
     // A pop-up is up only when the pop-ups say so; which one, they do not tell yet.
     const bool popUp = GameController::seams.popUpUp && GameController::seams.popUpUp();
     out << "  \"popUp\": " << (popUp ? "{\"id\":null,\"state\":null}" : "null") << ",\n";
-    out << "  \"paused\": " << Bool(game && game->paused) << "\n";
+    out << "  \"paused\": " << Bool(game && game->paused) << ",\n";
+
+    // The endless generator's state: rooms counted, live rooms, the gates on the board, the shop due.
+    out << "  \"roomCount\": " << Room::roomCount << ",\n";
+    out << "  \"rooms\": [";
+    WriteLines(out, Room::rooms, [&](const Room* r) {
+        out << "{\"id\":" << r->id << ",\"x\":" << r->x << ",\"y\":" << r->y << ",\"width\":" << r->width
+            << ",\"height\":" << r->height << ",\"shop\":" << Bool(r->closet != nullptr) << "}";
+    });
+    out << "],\n";
+    out << "  \"gates\": [";
+    if (map) {
+        std::vector<const Gate*> gates;
+        for (const Tile* t : map->allTiles)
+            if (const auto* g = dynamic_cast<const Gate*>(t); g && g->active) gates.push_back(g);
+        WriteLines(out, gates, [&](const Gate* g) {
+            out << "{\"x\":" << g->pos.x << ",\"y\":" << g->pos.y << ",\"dir\":" << Str(DirName(g->dir))
+                << ",\"advance\":" << Bool(g->advance) << ",\"roomId\":" << g->roomId << "}";
+        });
+    }
+    out << "],\n";
+    out << "  \"shoppingTime\": " << Bool(Room::shoppingTime) << "\n";
 
     out << "}\n";
 }
@@ -363,6 +387,7 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     app.sound = false;
     app.seed = run.seed;
     app.level.reset();
+    app.endless = run.endless;
     if (!run.level.empty()) {
         platform::TextAsset level;
         if (!ResolveLevel(run.level, app.assets, level, result.error)) {

@@ -72,6 +72,7 @@ struct HeadlessRun {
     // The scene the run opens on (empty: "Main", the game).
     std::string scene;
     std::string level;  // empty: no level selected (the map reads "Levels/test")
+    bool endless = false;  // the endless dungeon instead of a level
     std::optional<uint32_t> seed;
     std::string moves;
     // With moves: the most steps to run. Without: exactly this many; 0 runs until the controller

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
         tc::HeadlessRun run;
         run.scene = first;
         run.level = options.level;
+        run.endless = options.endless;
         if (options.seed) run.seed = *options.seed;
         run.moves = options.moves;
         run.frames = options.frames;
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
         app->level = std::move(level);
     }
     if (options.seed) app->seed = *options.seed;
+    app->endless = options.endless;
     app->sound = !options.headless;
     const bool scripted = !options.moves.empty() || !options.dump.empty() || !script.empty();
 

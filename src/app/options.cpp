@@ -50,6 +50,8 @@ std::string UsageText() {
            "  --level NAME|FILE      play a level: a name under Levels/ (\"test\") or a level file;\n"
            "                         headless, a level with no tiles or no player ends the run\n"
            "                         with status 3\n"
+           "  --endless              play the endless dungeon (with --seed N, the same rooms every\n"
+           "                         time); a death starts a new run\n"
            "  --moves STRING         play one move per turn: U, R, D or L is pressed when the game\n"
            "                         waits for input and released when it waits again; \".\" lets\n"
            "                         one waiting frame pass. The run ends when the moves are done\n"
@@ -138,6 +140,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             }
             out.windowWidth = static_cast<int>(w);
             out.windowHeight = static_cast<int>(h);
+        } else if (a == "--endless") {
+            out.endless = true;
         } else if (a == "--level") {
             if (!value(out.level)) return false;
         } else if (a == "--moves") {
@@ -172,6 +176,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!out.scene.empty() && out.scene != kGameScene && (!out.level.empty() || !out.moves.empty())) {
         error = "--level and --moves play the game; they cannot be used with --scene " + out.scene;
+        return false;
+    }
+    if (out.endless && !out.level.empty()) {
+        error = "--endless and --level cannot be used together (the endless dungeon has no level file)";
+        return false;
+    }
+    if (out.endless && !out.scene.empty() && out.scene != kGameScene) {
+        error = "--endless plays the game; it cannot be used with --scene " + out.scene;
         return false;
     }
     if (!out.moves.empty() && !out.input.empty()) {

@@ -31,6 +31,7 @@ struct Options {
     int windowHeight = 852;
     std::string scene;          // --scene NAME
     std::string level;          // --level NAME|FILE: a level under Levels/ or a level file
+    bool endless = false;       // --endless: play the endless dungeon
     std::string moves;          // --moves STRING: U, R, D, L, and "." for one idle frame
     std::string dump;           // --dump FILE|-: the board as JSON at the end of the run
     std::string input;          // --input FILE: timed input events (platform/input_script.h)

@@ -157,7 +157,11 @@ void Tile::GetSprite() {
 
     // A re-skin stops the animation an earlier wall look started.
     if (wallAnim_ && anim) {
-        anim->active = false;
+        if (map) {
+            map->ReleaseAnim(anim);
+        } else {
+            anim->active = false;
+        }
         anim = nullptr;
         wallAnim_ = false;
     }
@@ -212,9 +216,11 @@ void Tile::GetWallShadow(int32_t fadeDelay) {
                                        "shadow" + std::to_string(itemNum) + id, nullptr, true);
     shadowDepthSorter = DepthSorter::last;
     if (shadowDepthSorter) shadowDepthSorter->zPos = WALL_SHADOW_Z;
-    if (fadeDelay > 0)
-        gc->gfxs.push_back(
-            std::make_shared<FadeGfx>(shadowRender, shadowDepthSorter, 0.f, 1.f, 6, fadeDelay, false));
+    if (fadeDelay > 0) {
+        auto fade = std::make_shared<FadeGfx>(shadowRender, shadowDepthSorter, 0.f, 1.f, 6, fadeDelay, false);
+        gc->gfxs.push_back(fade);
+        if (map && Map::seams.roomFadeIn) Map::seams.roomFadeIn(fade);
+    }
 }
 
 void Tile::CheckWallShadows() {

@@ -174,9 +174,16 @@ Anim* Map::AddAnim(platform::SpriteRenderer* renderer, DepthSorter* depthSorter,
         renderer->sprite = Lib::inst ? Lib::inst->blank : nullptr;
         a->sceneDelay = delayScene;
     }
-    animStore_.push_back(std::move(owned));
+    animStore_.emplace(a, std::move(owned));
     anims.push_back(a);
     return a;
+}
+
+void Map::ReleaseAnim(Anim* a) {
+    if (!a) return;
+    auto it = std::find(anims.begin(), anims.end(), a);
+    if (it != anims.end()) anims.erase(it);
+    animStore_.erase(a);
 }
 
 Anim* Map::TempAnim(platform::Vec3 v, std::string_view name_, const SceneSet* scenes,

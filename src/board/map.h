@@ -40,6 +40,7 @@ class xml_node;
 namespace tc {
 
 class Actor;
+class Gfx;
 class Map;
 class Switch;
 struct LevelReport;
@@ -90,6 +91,10 @@ struct MapSeams {
     std::unordered_map<std::string, void (*)(Tile& t, std::string_view pts)> pathUses;
     // A teleport pad's target.
     void (*setTeleTarget)(Tile& pad, Tile& target) = nullptr;
+    // The endless generator's lists of the fades that bring the newest room in (wall shadows)
+    // and take the oldest out (tiles killed fading); it finishes them when it builds a room.
+    void (*roomFadeIn)(const std::shared_ptr<Gfx>& fade) = nullptr;
+    void (*roomFadeOut)(const std::shared_ptr<Gfx>& fade) = nullptr;
 };
 
 class Map : public Ground {
@@ -187,6 +192,10 @@ class Map : public Ground {
     Anim* TempAnim(platform::Vec3 v, std::string_view name, const SceneSet* scenes,
                    std::optional<std::string_view> sceneSet, int32_t delayScene, bool depthSorted, float zPos,
                    std::string_view layer);
+    // Frees an animation that nothing plays any more: it leaves `anims` and is destroyed.
+    void ReleaseAnim(Anim* a);
+    // How many animations the map holds (played or not).
+    size_t AnimCount() const { return animStore_.size(); }
     // Tells every purchase listener, last first; a listener may remove itself.
     void Purchase();
 
@@ -310,7 +319,7 @@ class Map : public Ground {
     Tile* LookupTile(Pos p) const;
 
     std::vector<std::unique_ptr<Tile>> tileStore_;
-    std::vector<std::unique_ptr<Anim>> animStore_;
+    std::unordered_map<const Anim*, std::unique_ptr<Anim>> animStore_;
 
     // Loading state.
     LevelReport* report_ = nullptr;

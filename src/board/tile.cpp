@@ -171,7 +171,9 @@ void Tile::Kill(bool pool) {
     auto release = [&](platform::SpriteRenderer* r, DepthSorter* ds) {
         if (!r || !gc) return;
         if (fadeKill) {
-            gc->gfxs.push_back(std::make_shared<FadeGfx>(r, ds, r->color.a, 0.f, 3, 0, true));
+            auto fade = std::make_shared<FadeGfx>(r, ds, r->color.a, 0.f, 3, 0, true);
+            gc->gfxs.push_back(fade);
+            if (Map::seams.roomFadeOut) Map::seams.roomFadeOut(fade);
         } else {
             gc->DestroySpriteObj(r, ds, pool);
         }

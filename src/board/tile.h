@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "board/room_plan.h"
 #include "core/dirs.h"
 #include "core/pos.h"
 #include "gfx/depth_sorter.h"
@@ -102,8 +103,8 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
     static inline Factory CreateTile = &tc::CreateTile;
 
     using Sprites = std::vector<const platform::Sprite*>;
-    // Cells of a generated room and their plan letters.
-    using RoomPlan = std::unordered_map<Pos, char>;
+    // Cells of a generated room and their plan entries.
+    using RoomPlan = tc::RoomPlan;
 
     // An empty record for kinds that set everything themselves: no serial, no looks, not listed.
     Tile();

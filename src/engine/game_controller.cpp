@@ -11,6 +11,7 @@
 #include "board/tile.h"
 #include "core/rng.h"
 #include "core/stored_keys.h"
+#include "dungeon/room.h"
 #include "gfx/anim.h"
 #include "gfx/camera_control.h"
 #include "gfx/depth_sorter.h"
@@ -193,10 +194,14 @@ void GameController::Idle(Player& p) {
     if (!p.active) {
         const int32_t before = endCount--;
         if (before != 1) return;
-        if (mode == Mode::ENDLESS) {
-            if (seams.openContinuePopUp) seams.openContinuePopUp();
+        if (mode == Mode::ENDLESS && seams.openContinuePopUp) {
+            seams.openContinuePopUp();
             p.CreateRespawnAnim();
             state = State::CONTINUE_PROMPT;
+        } else if (mode == Mode::ENDLESS) {
+            // No continue offer to make: the run is over and a new one starts.
+            platform::Log::Line("endless run over: a new run starts");
+            RunTransition(Transition::SLIDE, [this] { NewGame(); });
         } else {
             // The same level again; the player comes back at the current checkpoint.
             RunTransition(Transition::SLIDE, [this] { NewGame(); });
@@ -352,6 +357,9 @@ void GameController::UpdateGfx() {
                 a->Main();
             } else {
                 anims.erase(anims.begin() + static_cast<std::ptrdiff_t>(i));
+                // A one-shot animation that has finished is held by no one: freed, so a long
+                // endless board does not keep every step's dust.
+                if (a && a->destroyOnFinish) map->ReleaseAnim(a);
             }
         }
     }
@@ -447,6 +455,8 @@ void GameController::NewGame() {
 
     const bool endless = mode == Mode::ENDLESS || testEndlessMode;
     if (testEndlessMode) SetMode(Mode::ENDLESS);
+    // Chests of a board that was not generated never drop weapons.
+    if (!endless) Room::WeaponDrop() = 0;
     map = std::make_unique<Map>(selectedLevel ? &*selectedLevel : nullptr, endless, assets);
 
     camControl = std::make_unique<CameraControl>(&stage.camera, map->lockX, map->lockY);

@@ -185,6 +185,9 @@ class GameController : public Controller {
     // The value of a counter that may not exist yet (0 then).
     static int32_t Value(const std::optional<HideInt>& counter) { return counter ? counter->n() : 0; }
 
+    // Refreshes the HUD's score texts.
+    void UpdateScoreText();
+
     // The player, when the player tile is one (null otherwise, and while there is none).
     Player* PlayerActor() const;
 
@@ -262,7 +265,6 @@ class GameController : public Controller {
     void WinCountdown(Player& p);
     // Sorts an actor list for a phase: the player's cell is the reference.
     void SortActors(std::vector<Actor*>& list) const;
-    void UpdateScoreText();
     bool PopUpUp() const;
     bool TransitionRunning() const;
     void RunTransition(Transition kind, std::function<void()> action);

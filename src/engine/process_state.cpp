@@ -5,6 +5,7 @@
 #include "board/map.h"
 #include "board/tile.h"
 #include "core/rng.h"
+#include "dungeon/room.h"
 #include "engine/game_controller.h"
 #include "furniture/kinds.h"
 #include "services/achievements.h"
@@ -34,6 +35,7 @@ void ResetProcessState() {
 
     Actor::ActorSorter::target = {};
     ResetFurnitureState();
+    Room::ResetClassState();
 
     GameController::ResetClassState();
     Achievements::ResetClassState();

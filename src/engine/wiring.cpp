@@ -3,6 +3,7 @@
 #include "actors/kinds.h"
 #include "furniture/kinds.h"
 #include "gfx/camera_control.h"
+#include "services/achievements.h"
 
 namespace tc {
 
@@ -30,6 +31,35 @@ void ShakeCameraDist(Pos a, Pos b, float distMax, int32_t strength) {
     if (CameraControl* c = PlayedCamera()) c->ShakeDist(a, b, distMax, strength);
 }
 
+// The endless generator: the first room of the map, the rooms behind broken gates, the fades
+// it finishes when it builds the next room, the room score and the room achievements.
+void InstallDungeon() {
+    Map::seams.createFirstRoom = [](Map& map) { Room::Create(Pos(0, 0), Pos(0, 0), map.tiles, Tile::NONE, nullptr); };
+    Map::seams.roomFadeIn = [](const std::shared_ptr<Gfx>& fade) { Room::fadeIns.push_back(fade); };
+    Map::seams.roomFadeOut = [](const std::shared_ptr<Gfx>& fade) { Room::fadeOuts.push_back(fade); };
+    Gate::seams.roomCount = [] { return Room::roomCount; };
+    Gate::seams.incrementRoom = &Room::IncrementRoom;
+    Gate::seams.createRoom = [](Pos player, Pos gate, Map::Layer& tiles, Tile::Dir facing, Room* from) {
+        Room::Create(player, gate, tiles, facing, from);
+    };
+    Gate::seams.fadeIn = [](Tile& gate) {
+        if (gate.spawnGfx) Room::fadeIns.push_back(gate.spawnGfx);
+    };
+    Room::seams.roomScored = [] {
+        GameController::SetRoomScore(GameController::Value(GameController::roomScore) + 1);
+        if (GameController::inst) GameController::inst->UpdateScoreText();
+    };
+    Room::seams.roomAchievement = [](int32_t n) {
+        switch (n) {
+            case 3: Achievements::Unlock(Achievements::ID::ROCKYS); break;
+            case 6: Achievements::Unlock(Achievements::ID::FACTORY); break;
+            case 9: Achievements::Unlock(Achievements::ID::GRAVEYARD); break;
+            case 12: Achievements::Unlock(Achievements::ID::CASTLE); break;
+            default: break;
+        }
+    };
+}
+
 }  // namespace
 
 Wiring Wiring::Current() {
@@ -40,6 +70,8 @@ Wiring Wiring::Current() {
     w.map = Map::seams;
     w.actor = Actor::seams;
     w.hud = Player::hud;
+    w.gate = Gate::seams;
+    w.room = Room::seams;
     w.input = Player::inputSource;
     w.swipe = Player::swipeSource;
     return w;
@@ -52,6 +84,8 @@ void Wiring::Install() const {
     Map::seams = map;
     Actor::seams = actor;
     Player::hud = hud;
+    Gate::seams = gate;
+    Room::seams = room;
     Player::inputSource = input;
     Player::swipeSource = swipe;
 }
@@ -65,6 +99,7 @@ void Wiring::InstallGame() {
     // One line per folder that builds kinds.
     RegisterActorKinds();
     RegisterFurnitureKinds();
+    InstallDungeon();
 
     Actor::seams.cameraTarget = &CameraTargetToControl;
     Actor::seams.shake = &ShakeCamera;

@@ -12,6 +12,8 @@
 #include "board/catalogue.h"
 #include "board/map.h"
 #include "board/tile.h"
+#include "dungeon/room.h"
+#include "furniture/gate.h"
 #include "engine/game_controller.h"
 
 namespace platform {
@@ -27,6 +29,8 @@ struct Wiring {
     MapSeams map;
     ActorSeams actor;
     PlayerSeams hud;
+    GateSeams gate;
+    RoomSeams room;
     const platform::Input* input = nullptr;
     const Tile::Dir* swipe = nullptr;
 
