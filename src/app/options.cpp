@@ -25,7 +25,8 @@ bool AboveMax(const std::string& text, long long max) {
 
 std::string FirstScene(const Options& options) {
     if (!options.scene.empty()) return options.scene;
-    return options.level.empty() && options.moves.empty() ? kFirstScene : kGameScene;
+    // A level, moves or an endless run asked for on the command line start in the game itself.
+    return options.level.empty() && options.moves.empty() && !options.endless ? kFirstScene : kGameScene;
 }
 
 std::string UsageText() {

@@ -358,3 +358,26 @@ TEST(HarnessCommandLine, SameLevelSeedAndMovesGiveTheSameBytes) {
 
 }  // namespace
 }  // namespace tc
+
+namespace tc {
+namespace {
+
+// Where the window opens: the front end by default, the game itself for a level, moves or an
+// endless run asked for on the command line, and any scene named outright.
+TEST(HarnessCommandLine, TheFirstSceneFollowsWhatWasAskedFor) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "Intro"},
+        {{"--level", "test"}, "Main"},
+        {{"--endless", "--seed", "7"}, "Main"},
+        {{"--scene", "Title"}, "Title"},
+    };
+    for (const auto& [args, scene] : cases) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(args, o, error)) << error;
+        EXPECT_EQ(FirstScene(o), scene) << (args.empty() ? std::string("(none)") : args.front());
+    }
+}
+
+}  // namespace
+}  // namespace tc
