@@ -54,16 +54,23 @@ void Monster::OnMade() {
 }
 
 void Monster::BeginTurn() {
-    // Slimes act every other turn; idN is the phase, and the attack pose warns of the next.
-    if (race == Race::SLIME) {
-        if (idN != 1) {
-            if (anim) anim->SetScene("attack");
-            idN = 1;
-            return;
-        }
-        if (anim) anim->SetScene("idle");
-        idN = 0;
+    // Slimes act every other turn, the attack pose warning of the next.
+    if (race == Race::SLIME && WaitsOutItsBeat()) return;
+    March();
+}
+
+bool Monster::WaitsOutItsBeat() {
+    if (idN != 1) {
+        if (anim) anim->SetScene("attack");
+        idN = 1;
+        return true;
     }
+    if (anim) anim->SetScene("idle");
+    idN = 0;
+    return false;
+}
+
+void Monster::March() {
     if (!(state == State::SLIDING && CanWalk(dir))) Chase();
     SetTarget(dir);
     const Pos before = pos;

@@ -33,6 +33,11 @@ class Monster : public Actor {
     Race race = Race::NONE;
 
   protected:
+    // A slime's two-turn beat: on the turn it waits it shows its attack pose and returns true;
+    // on the next it shows its idle pose and acts. idN is the phase.
+    bool WaitsOutItsBeat();
+    // Chase (unless still sliding on), aim, step or hit, and settle: a marching monster's move.
+    void March();
     // The outcome of a step toward `target`, given the cell the monster stood on before its
     // SetMove: a hit (ATTACK), a push or a step (WALK), or a bump (NOPE). Turners share it.
     void SettleMove(Pos before);

@@ -29,20 +29,9 @@ void Splitter::OnMade() {
 }
 
 void Splitter::BeginTurn() {
-    // idN is the phase: it waits one turn in its attack pose, then acts.
-    if (idN != 1) {
-        if (anim) anim->SetScene("attack");
-        idN = 1;
-        return;
-    }
-    if (anim) anim->SetScene("idle");
-    idN = 0;
-    if (!(state == State::SLIDING && CanWalk(dir))) Chase();
-    SetTarget(dir);
-    const Pos before = pos;
-    SetMove(dir, !CanWalk(dir));
-    SettleMove(before);
-    floor = FloorAt(pos);
+    // It keeps a slime's beat: one turn in its attack pose, then it acts.
+    if (WaitsOutItsBeat()) return;
+    March();
 }
 
 void Splitter::SetDanger() {
