@@ -11,6 +11,7 @@
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "app/app.h"
+#include "app/level_text.h"
 #include "board/map.h"
 #include "board/switch.h"
 #include "furniture/door.h"
@@ -307,6 +308,17 @@ bool ResolveLevel(const std::string& arg, const platform::Assets& assets, platfo
         }
         text = std::move(*found);
     }
+    // A level source is played as the XML it converts to.
+    if (IsLevelSource(path)) {
+        std::string xml;
+        std::vector<LevelTextError> errors;
+        if (!LevelFileToXml(text, path, xml, errors)) {
+            error = "not a level file: " + errors.front().ToString() +
+                    (errors.size() > 1 ? " (and " + std::to_string(errors.size() - 1) + " more)" : "");
+            return false;
+        }
+        text = std::move(xml);
+    }
     pugi::xml_document doc;
     std::string why;
     if (!platform::LoadXml(doc, text, path, why)) {
@@ -380,11 +392,16 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
             if (!app.game) return;
             const long long step = e.stepCount() + 1;
             if (run.afterStep) run.afterStep(*app.game, step);
+            if (run.stopWhen && run.stopWhen(*app.game, step)) {
+                e.RequestQuit();
+                return;
+            }
             if (untilIdle && step > lastScripted && moves.Done(app.game->state)) e.RequestQuit();
         };
         engine.Run(run.frames);
         result.steps = engine.stepCount();
-        if (app.game) result.dump = DumpJson(*app.game, result.steps, engine.scenes.ActiveName());
+        if (app.game && run.atEnd) run.atEnd(*app.game);
+        if (app.game && run.dump) result.dump = DumpJson(*app.game, result.steps, engine.scenes.ActiveName());
         // The board goes before the stage it hangs from.
         EndGameScene(app);
     }

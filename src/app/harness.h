@@ -74,6 +74,12 @@ struct HeadlessRun {
     platform::InputScript script;
     // After every step, with the step's number (from 1).
     std::function<void(GameController& gc, long long step)> afterStep;
+    // After every step (after afterStep): true ends the run after this step.
+    std::function<bool(GameController& gc, long long step)> stopWhen;
+    // At the end of a played run, with the board still standing.
+    std::function<void(GameController& gc)> atEnd;
+    // Write the board as JSON at the end (the result's dump).
+    bool dump = true;
 };
 
 struct HeadlessResult {
