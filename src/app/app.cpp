@@ -125,7 +125,8 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
 
     // Tools that only read assets need no saved progress.
     bool needsData = options.dumpAtlas.empty() && !options.checkAssets && options.checkLevel.empty() &&
-                     options.exportAudio.empty();
+                     options.exportAudio.empty() && options.levelToXml.empty() && options.levelToText.empty() &&
+                     options.solve.empty();
     platform::DirResult data = needsData ? platform::DataDir(options.dataDir) : platform::DirResult{};
 
     if (!data.error.empty()) {

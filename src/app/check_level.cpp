@@ -14,6 +14,7 @@
 
 #include "actors/spawner.h"
 #include "actors/turret.h"
+#include "app/level_text.h"
 #include "board/catalogue.h"
 #include "board/level_loader.h"
 #include "board/map.h"
@@ -193,6 +194,18 @@ int CheckLevel(const std::string& file, std::ostream& out) {
         return 1;
     }
 
+    // A level source is checked as the XML it converts to; its own problems name its lines.
+    std::vector<LevelTextError> sourceErrors, sourceWarnings;
+    if (IsLevelSource(file)) {
+        std::string xml;
+        if (!LevelFileToXml(text, file, xml, sourceErrors, &sourceWarnings)) {
+            out << "problems: " << sourceErrors.size() << '\n';
+            for (const LevelTextError& e : sourceErrors) out << "  " << e.ToString() << '\n';
+            return 1;
+        }
+        text = std::move(xml);
+    }
+
     // A headless board of its own: a controller over an empty stage and a library whose every
     // sprite is the test sprite, so every kind can make its sprites as in a game.
     const bool echo = platform::Log::echo();
@@ -204,6 +217,7 @@ int CheckLevel(const std::string& file, std::ostream& out) {
     Lib::Init(lib.get());
     platform::Stage stage;
     LevelReport report;
+    for (const LevelTextError& w : sourceWarnings) report.problems.push_back(w.ToString());
     {
         GameController gc(stage);
         const platform::TextAsset asset{file, Stem(file), std::move(text)};

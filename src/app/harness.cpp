@@ -11,6 +11,7 @@
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "app/app.h"
+#include "app/level_text.h"
 #include "board/map.h"
 #include "board/switch.h"
 #include "furniture/door.h"
@@ -352,6 +353,17 @@ bool ResolveLevel(const std::string& arg, const platform::Assets& assets, platfo
         }
         text = std::move(*found);
     }
+    // A level source is played as the XML it converts to.
+    if (IsLevelSource(path)) {
+        std::string xml;
+        std::vector<LevelTextError> errors;
+        if (!LevelFileToXml(text, path, xml, errors)) {
+            error = "not a level file: " + errors.front().ToString() +
+                    (errors.size() > 1 ? " (and " + std::to_string(errors.size() - 1) + " more)" : "");
+            return false;
+        }
+        text = std::move(xml);
+    }
     pugi::xml_document doc;
     std::string why;
     if (!platform::LoadXml(doc, text, path, why)) {
@@ -442,16 +454,21 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
             gameStep(e);
             const long long step = e.stepCount() + 1;
             if (run.afterEveryStep) run.afterEveryStep(e, step);
-            if (app.game && e.scenes.ActiveName() == kGameScene && run.afterStep) run.afterStep(*app.game, step);
+            const bool inGameNow = app.game && e.scenes.ActiveName() == kGameScene;
+            if (inGameNow && run.afterStep) run.afterStep(*app.game, step);
+            if (inGameNow && run.stopWhen && run.stopWhen(*app.game, step)) {
+                e.RequestQuit();
+                return;
+            }
             if (!untilIdle || step <= lastScripted || TransitionCanvas::Running() || e.scenes.loading()) return;
             // The game waits for input again; any other screen is always waiting.
-            const bool inGame = app.game && e.scenes.ActiveName() == kGameScene;
-            if (!inGame || moves.Done(app.game->state)) e.RequestQuit();
+            if (!inGameNow || moves.Done(app.game->state)) e.RequestQuit();
         };
         engine.Run(run.frames);
         result.steps = engine.stepCount();
         const bool inGame = app.game && engine.scenes.ActiveName() == kGameScene;
-        result.dump = DumpJson(inGame ? app.game.get() : nullptr, result.steps, engine.scenes.ActiveName());
+        if (inGame && run.atEnd) run.atEnd(*app.game);
+        if (run.dump) result.dump = DumpJson(inGame ? app.game.get() : nullptr, result.steps, engine.scenes.ActiveName());
         // The screens and the board go before the stage they hang from.
         EndScreens(app);
         ResetScreenState();

@@ -88,6 +88,12 @@ struct HeadlessRun {
     std::function<void(GameController& gc, long long step)> afterStep;
     // After every step, whatever scene is up.
     std::function<void(platform::Engine& engine, long long step)> afterEveryStep;
+    // After every step (after afterStep): true ends the run after this step.
+    std::function<bool(GameController& gc, long long step)> stopWhen;
+    // At the end of a played run, with the board still standing.
+    std::function<void(GameController& gc)> atEnd;
+    // Write the board as JSON at the end (the result's dump).
+    bool dump = true;
 };
 
 struct HeadlessResult {

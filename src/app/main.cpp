@@ -13,6 +13,8 @@
 #include "app/app.h"
 #include "app/check_layouts.h"
 #include "app/check_level.h"
+#include "app/level_text.h"
+#include "app/solver.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/sdl/sdl_desktop.h"
 #include "services/game_services.h"
@@ -158,6 +160,23 @@ int main(int argc, char** argv) {
     if (!options.dumpAtlas.empty()) return WriteAtlasDump(app->atlas, options.dumpAtlas);
 
     if (!options.checkLevel.empty()) return tc::CheckLevel(options.checkLevel, std::cout);
+    if (!options.levelToXml.empty())
+        return tc::ConvertLevelFile(options.levelToXml, options.convertOut, /*toXml=*/true, std::cerr);
+    if (!options.levelToText.empty())
+        return tc::ConvertLevelFile(options.levelToText, options.convertOut, /*toXml=*/false, std::cerr);
+    if (!options.solve.empty()) {
+        // The search's own replays log nothing to the terminal.
+        platform::Log::SetEcho(options.verbose);
+        tc::SolveSettings settings;
+        settings.level = options.solve;
+        settings.maxStates = uint64_t(options.maxStates);
+        if (options.seed) settings.seed = *options.seed;
+        const tc::SolveResult result = tc::Solve(*app, settings);
+        std::string text;
+        const int status = tc::PrintSolveResult(result, settings, text);
+        std::fputs(text.c_str(), status == 3 ? stderr : stdout);
+        return status;
+    }
     if (!options.exportAudio.empty()) return tc::ExportAudio(app->assets, options.exportAudio);
 
     if (options.checkAssets) {

@@ -80,10 +80,19 @@ std::string UsageText() {
            "                         made when missing, its parent folder must exist\n"
            "  --check-level FILE     load a level file with no window, print its board, every\n"
            "                         problem and the kinds not built yet; status 1 on a problem\n"
+           "                         (the file may be XML or a level source, FILE.lvl)\n"
+           "  --level-to-xml SRC OUT convert a level source (.lvl) to the level XML, written in its\n"
+           "                         one canonical form; errors name the line and column\n"
+           "  --level-to-text XML OUT  convert a level XML to a level source\n"
+           "  --solve LEVEL          find a shortest winning move string by breadth-first search\n"
+           "                         over the boards the game reaches (with --seed N, default 7);\n"
+           "                         prints it and its length. Status 4: no solution exists, 5: none\n"
+           "                         found within the budget\n"
+           "  --max-states N         with --solve: the most distinct boards to see (default 100000)\n"
            "\n"
            "Exit status: 0 done, 1 a tool found a problem or a file could not be written, 2 a bad\n"
            "command line or input script, or no display for the window, 3 a level that cannot be\n"
-           "played.\n";
+           "played, 4 and 5 from --solve (above).\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -162,6 +171,24 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!value(out.exportAudio)) return false;
         } else if (a == "--check-level") {
             if (!value(out.checkLevel)) return false;
+        } else if (a == "--level-to-xml" || a == "--level-to-text") {
+            std::string& from = a == "--level-to-xml" ? out.levelToXml : out.levelToText;
+            if (!value(from)) return false;
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "option " + a + " needs two files: the level and the file to write";
+                return false;
+            }
+            out.convertOut = args[++i];
+        } else if (a == "--solve") {
+            if (!value(out.solve)) return false;
+        } else if (a == "--max-states") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, 1, kMaxSolveStates, out.maxStates)) {
+                error = "--max-states needs a whole number from 1 to " + std::to_string(kMaxSolveStates) +
+                        ", not '" + v + "'";
+                return false;
+            }
+            out.maxStatesGiven = true;
         } else if (a == "--check-assets") {
             out.checkAssets = true;
         } else if (a == "--dump-atlas") {
@@ -189,6 +216,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!out.moves.empty() && !out.input.empty()) {
         error = "--moves and --input cannot be used together (a move is a tap in the input script)";
+        return false;
+    }
+    if (out.maxStatesGiven && out.solve.empty()) {
+        error = "--max-states is for --solve";
+        return false;
+    }
+    if (!out.levelToXml.empty() && !out.levelToText.empty()) {
+        error = "--level-to-xml and --level-to-text convert one file at a time";
         return false;
     }
     if (!out.screenshot.empty() && out.frames == 0) {

@@ -35,11 +35,18 @@ struct Options {
     std::string moves;          // --moves STRING: U, R, D, L, and "." for one idle frame
     std::string dump;           // --dump FILE|-: the board as JSON at the end of the run
     std::string input;          // --input FILE: timed input events (platform/input_script.h)
+    // --level-to-xml SRC OUT and --level-to-text XML OUT: the two files of the conversion.
+    std::string levelToXml, levelToText, convertOut;
+    std::string solve;             // --solve LEVEL
+    long long maxStates = 100000;  // --max-states N
+    bool maxStatesGiven = false;
 };
 
 // The scene a run opens on: --scene, else the game when --level or --moves is given, else the
 // intro.
 std::string FirstScene(const Options& options);
+// The most boards --max-states allows.
+inline constexpr long long kMaxSolveStates = 100000000;
 
 // Parses argv into options; on a bad command line returns false and sets error to one line.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);

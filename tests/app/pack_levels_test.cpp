@@ -1,6 +1,6 @@
-// Every shipped tutorial level that has its winning moves beside it (NAME.moves next to
-// NAME.xml under assets/Levels/pack*/): the moves, replayed headless, reach the exit without
-// a death, and the level checker finds no problem in the file.
+// Every shipped tutorial level that has its winning moves stored with its source
+// (assets/Levels/source/packN/NAME.moves for assets/Levels/packN/NAME.xml): the moves, replayed
+// headless, reach the exit without a death, and the level checker finds no problem in the file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,8 +32,8 @@ std::vector<PackLevel> ShippedLevels() {
         if (!pack.is_directory() || pack.path().filename().string().rfind("pack", 0) != 0) continue;
         for (const fs::directory_entry& f : fs::directory_iterator(pack.path())) {
             if (f.path().extension() != ".xml") continue;
-            fs::path movesFile = f.path();
-            movesFile.replace_extension(".moves");
+            const fs::path movesFile =
+                root / "source" / pack.path().filename() / (f.path().stem().string() + ".moves");
             std::ifstream in(movesFile);
             if (!in) continue;
             std::string moves;

@@ -1,0 +1,53 @@
+#pragma once
+// `tilecrypt --solve LEVEL`: a shortest winning move string, found by breadth-first search over
+// the boards the real game reaches. Every board is reached by replaying its move string from
+// the level's start through the headless harness, so what the search sees is what a player
+// would; boards are told apart by a digest of what the turn engine reads.
+#include <cstdint>
+#include <string>
+
+namespace tc {
+
+struct AppContext;
+class GameController;
+
+// What the turn engine reads of a board waiting for input, as text: the controller's state,
+// the checkpoint, every live tile (kind, name, cell, facing, properties, team, spawn name,
+// number) with its kind's own state (an actor's turn state, cover count and turn phase; the
+// player's weapon, charges and last cells; a switch's, door's and lock's state; a turret's count;
+// a walker's route; a flame's phase; a follower's leader ...), the occupied, reserved and danger
+// cells, the floor's properties and, when withRng, the generator's state.
+std::string BoardDigestText(const GameController& gc, bool withRng);
+// The 64-bit digest of that text.
+uint64_t BoardDigest(const GameController& gc, bool withRng);
+// Whether something on the board draws from the generator in a way that changes the board (a
+// chest's loot, a tile left behind or spawned whose look or facing is drawn): then the
+// generator's state is part of the digest. Elsewhere it is not: footsteps and other sounds draw
+// from it on every move, so with it no two boards would ever be the same.
+bool BoardDrawsRandomly(const GameController& gc);
+
+struct SolveSettings {
+    std::string level;  // a level file (XML or source) or a level under Levels/
+    uint64_t maxStates = 100000;
+    uint32_t seed = 7;
+};
+
+struct SolveResult {
+    enum class Outcome { FOUND, NONE, BUDGET, BAD_LEVEL };
+    Outcome outcome = Outcome::NONE;
+    std::string moves;    // FOUND: a shortest winning string of U, R, D, L
+    uint64_t states = 0;  // distinct boards seen
+    uint64_t replays = 0;
+    bool withRng = false;  // the generator's state was part of the digest
+    std::string error;     // BAD_LEVEL: why
+};
+
+// Searches from the level's start. A board where the player has died is a dead end; a board
+// reached by a move that takes no turn (a bump) is the board before it, and so is seen once.
+SolveResult Solve(AppContext& app, const SolveSettings& settings);
+
+// The command's output for a result, and its exit status: 0 found, 4 no solution exists, 5 the
+// budget ran out first, 3 the level cannot be played.
+int PrintSolveResult(const SolveResult& r, const SolveSettings& settings, std::string& out);
+
+}  // namespace tc
