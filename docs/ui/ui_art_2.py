@@ -59,30 +59,41 @@ def centre_blit(dst, src, cx, cy):
 # ---------------------------------------------------------------------------------------------
 # Icons.
 
-RESTART = art([
-    '....kkkkk...',
-    '..kkjjjjikk.',
-    '.kjiIkkkIik.',
-    '.kik....kkkk',
-    'kjk....kjjjk',
-    'kik.....kik.',
-    'kik......k..',
-    'kik.........',
-    '.kik....kk..',
-    '.kIiIkkkIik.',
-    '..kkIIIIIkk.',
-    '....kkkkk...',
-])
+def _restart():
+    """A circular arrow, 12x12: a ring open at the top right, its head at the top pointing on
+    round clockwise. Iron, lit from the top left."""
+    c = C(13, 13)
+    cx, cy = 6.0, 6.5
+    for y in range(13):
+        for x in range(13):
+            d = math.hypot(x - cx, y - cy)
+            ang = math.degrees(math.atan2(y - cy, x - cx))  # -90 is straight up
+            if 3.4 <= d <= 5.3 and not (-72 <= ang <= 5):
+                lit = (x - cx) + (y - cy) < -1
+                dark = (x - cx) + (y - cy) > 3
+                c.p[y][x] = 'j' if lit else ('I' if dark else 'i')
+    # the arrowhead at the top end, pointing right
+    for (x, y, ch) in ((7, 0, 'j'), (7, 1, 'j'), (7, 2, 'i'), (7, 3, 'i'), (7, 4, 'I'),
+                       (8, 1, 'j'), (8, 2, 'i'), (8, 3, 'I'), (9, 2, 'i')):
+        c.put(x, y, ch)
+    p = C(c.w + 2, c.h + 2)
+    p.blit(c, 1, 1)
+    p.outline('k', corners=True)
+    return p
+
+
+RESTART = _restart()
 
 PLAY = art([
-    'kk......',
-    'kykk....',
-    'kyggkk..',
-    'kygggGkk',
-    'kygggGGk',
-    'kgggGkk.',
-    'kgGkk...',
-    'kkk.....',
+    'kk.......',
+    'kykk.....',
+    'kyygkk...',
+    'kyggggkk.',
+    'kygggggGk',
+    'kygggGGk.',
+    'kgGGGkk..',
+    'kGGkk....',
+    'kkk......',
 ])
 
 DOOR = art([
@@ -119,14 +130,29 @@ COIN8 = art([
     '..kkkk..',
 ])
 
+COIN12 = art([
+    '...kkkkkk...',
+    '..kyyyggGk..',
+    '.kyyggggGGk.',
+    'kyygkkkkgGGk',
+    'kygkyggGkGGk',
+    'kygkgggGkGuk',
+    'kygkgggGkGuk',
+    'kggkGGGukGuk',
+    'kgGGkkkkGGuk',
+    '.kGGGGGGGuk.',
+    '..kuGGGuuk..',
+    '...kkkkkk...',
+])
+
 ROOM8 = art([
-    '.kkkkkk.',
-    'kllllllk',
-    'klkkkksk',
-    'klkNNNsk',
-    'klkNfNsk',
-    'klkNNNsk',
-    'klkNNNsk',
+    '..kkkk..',
+    '.kHhhlk.',
+    'kHkkkklk',
+    'khkNNNsk',
+    'khkNNosk',
+    'khkNoCsk',
+    'khkoCCsk',
     'kkkkkkkk',
 ])
 
@@ -185,64 +211,53 @@ NOTE = art([
 ])
 
 SPEAKER = art([
-    '......kk......',
-    '.....kjk......',
-    '....kjik..k...',
-    'kkkkjiik...k..',
-    'kjjjiiik.k..k.',
-    'kjiiiiik..k.k.',
-    'kjiiiiik..k.k.',
-    'kIIIIIIk.k..k.',
-    'kkkkIIIk...k..',
-    '....kIIk..k...',
-    '.....kIk......',
-    '......kk......',
+    '......kk.......',
+    '.....kjk.......',
+    '....kjik..kk...',
+    'kkkkjiik...kik.',
+    'kjjjiiik.kk.kik',
+    'kjiiiiik.kik.ik',
+    'kjiiiiik.kik.ik',
+    'kIIIIIIk.kk.kIk',
+    'kkkkIIIk...kIk.',
+    '....kIIk..kk...',
+    '.....kIk.......',
+    '......kk.......',
 ])
 
 PODIUM = art([
-    '......kkkk......',
-    '......kygk......',
+    '.......kk.......',
+    '......kyyk......',
+    '.....kygyGk.....',
     '......kgGk......',
     '.....kkkkkk.....',
-    '.....kyyggk.....',
-    '.....kygggk.....',
-    'kkkkkkygkgkkkkkk',
-    'kjjjjkygkgkzzzzk',
-    'kjiiikyggGkzZZZk',
-    'kjikikygggkzZkZk',
-    'kjiiikyggGkzZZZk',
-    'kIIIIkgGGGkZYYYk',
+    '.....kyyygk.....',
+    '.....kyggGk.....',
+    'kkkkkkygkgGkkkkk',
+    'kjjjjkyggGGkzzzk',
+    'kjiiikygkgGkzZZk',
+    'kjikikyggGGkzkZk',
+    'kjiiikyggGGkzZZk',
+    'kIIIIkGGGGukZYYk',
     'kkkkkkkkkkkkkkkk',
 ])
 
 SHARE = art([
-    '........kkk.',
-    '.......kjjik',
-    '......kkjiIk',
-    '....kk.kIIk.',
-    '.kkkk...kk..',
-    'kjjik.......',
-    'kjiIk.......',
-    'kIIIk.......',
-    '.kkkk...kk..',
-    '....kk.kjjk.',
-    '......kkjiIk',
-    '.......kIIIk',
-    '........kkk.',
+    '.........kkk.',
+    '........kzzZk',
+    '.......kkzZZk',
+    '.....kkjkkkk.',
+    '..kkkjjkk....',
+    '.kzzZkk......',
+    '.kzZZk.......',
+    '.kzZZkk......',
+    '..kkkjjkk....',
+    '.....kkjkkkk.',
+    '.......kkzzZk',
+    '........kzZZk',
+    '.........kkk.',
 ])
 
-GRID = art([
-    'kkkkkkkkkkk',
-    'kyGkygkyGkk',
-    'kGuk Gukgukk'.replace(' ', ''),
-    'kkkkkkkkkkk',
-    'kyGkyGkyGkk',
-    'kGukGukGukk',
-    'kkkkkkkkkkk',
-    'kyGkyGkyGkk',
-    'kGukGukGukk',
-    'kkkkkkkkkkk',
-])
 GRID = art([
     'kkkkkkkkkkkkk',
     'kygkkygkkygkk',
@@ -306,23 +321,23 @@ ACH = {
         '................',
         '................',
     ],
-    'ROCKYS': [  # three steps down: the third room
+    'ROCKYS': [  # a heap of boulders: the third room
         '................',
         '................',
-        '..kkkk..........',
-        '..khhk..........',
-        '..kmmkkkk.......',
-        '..kmmkhhk.......',
-        '..kmmkmmkkkk....',
-        '..kmmkmmkhhk....',
-        '..kmmkmmkmmkkkk.',
-        '..kssksskmmkhhk.',
-        '..kssksskmmkmmk.',
-        '..kssksskssksskk',
-        '..kkkkkkkkkkkkk.',
-        '........ky......',
-        '.......kygk.....',
-        '........kk......',
+        '.....kkkkk......',
+        '....kHHHhhk.....',
+        '...kHHhhhhhk....',
+        '...kHhhhhhhlk...',
+        '...khhhhhhhlk...',
+        '..kkkhhhhhllk...',
+        '.kHHkklllllkkk..',
+        'kHHhhkkkkkkHHhk.',
+        'kHhhhhlk.kHhhhlk',
+        'khhhhhlk.khhhhlk',
+        'klhhhllk.khhhllk',
+        '.kllllk..klllllk',
+        '..kkkk....kkkkk.',
+        '................',
     ],
     'FACTORY': [  # a cog and a chimney: the sixth room
         '................',
@@ -492,15 +507,15 @@ ACH = {
         '.......kqk......',
         '.......kk.......',
         '.kkkkkkkkkkkkk..',
-        '.khkhkhkhkhkhk..',
-        '.khhhhhhhhhhsk..',
-        '.khmmmmmmmmmsk..',
-        '.khmkkmmmkkmsk..',
-        '.khmkkmmmkkmsk..',
-        '.khmmmmkmmmmsk..',
-        '.khmmmkNkmmmsk..',
-        '.khmmkNNNkmmsk..',
-        '.khmmkNNNkmmsk..',
+        '.kHkHkHkHkHkHk..',
+        '.kHHHHHHHHHHsk..',
+        '.kHhhhhhhhhhsk..',
+        '.kHhkkhhhkkhsk..',
+        '.kHhkkhhhkkhsk..',
+        '.kHhhhhkhhhhsk..',
+        '.kHhhhkNkhhhsk..',
+        '.kHhhkNNNkhhsk..',
+        '.kHhhkNNNkhhsk..',
         '.kkkkkkkkkkkkk..',
         '................',
     ],
@@ -610,18 +625,42 @@ def ribbon(W, H, text):
 
 def laurel(c, cx, cy, r, side):
     """One branch of a laurel wreath: leaves along an arc on the left (side -1) or right (1)."""
-    for i in range(10):
-        a = math.radians(200 - i * 15) if side < 0 else math.radians(-20 + i * 15)
-        x = cx + math.cos(a) * r * (1 if side > 0 else 1)
+    for i in range(16):
+        a = math.radians(205 - i * 9) if side < 0 else math.radians(-25 + i * 9)
+        x = round(cx + math.cos(a) * r)
         y = cy + math.sin(a) * r * 0.9
-        x = round(x)
         y = round(y)
         c.put(x, y, 't')
         # leaves point outward and up
-        for (dx, dy, ch) in ((side, -1, 'P'), (side * 2, -2, 'p'), (0, -1, 'P'), (-side, -1, 't')):
-            if i < 9:
+        leaf = ((side, -1, 'P'), (side * 2, -2, 'p'), (side, -2, 'p')) if i % 2 else \
+            ((-side, -1, 'P'), (-side * 2, -2, 'p'), (-side, -2, 'P'))
+        for (dx, dy, ch) in leaf:
+            if i < 15:
                 c.put(x + dx, y + dy, ch)
     c.outline('k', over='.')
+
+
+def diagonal_sword(c, x0, y0, dx):
+    """A sword laid at 45 degrees, pommel at (x0, y0), the blade rising to the right (dx 1) or
+    the left (dx -1): gold pommel and guard, leather grip, a two-pixel iron blade."""
+    for i in range(36):
+        x, y = x0 + dx * i, y0 - i
+        if i < 2:
+            c.put(x, y, 'g')
+            c.put(x + dx, y, 'G')
+        elif i < 7:
+            c.put(x, y, 'w')
+            c.put(x + dx, y, 'W')
+        elif i == 7:
+            for k in range(-4, 5):
+                c.put(x + dx * k, y + k, 'g' if k < 0 else 'G')
+                c.put(x + dx * k + dx, y + k, 'G')
+        elif i < 34:
+            c.put(x, y, 'j')
+            c.put(x + dx, y, 'i')
+            c.put(x + dx, y + 1, 'I')
+        else:
+            c.put(x, y, 'j')
 
 
 def swipe_hint():
@@ -682,7 +721,46 @@ def keys_hint():
     return frames
 
 
+def hunter_icon():
+    """A target with an arrow in its middle."""
+    c = C(16, 16)
+    for y in range(16):
+        for x in range(16):
+            d = math.hypot(x - 7, y - 8.5)
+            if d <= 6.6:
+                ring = ['q', 'q', 'z', 'z', 'q', 'q', 'z'][min(6, int(d))]
+                if ring == 'q' and x + y > 17:
+                    ring = 'Q'
+                if ring == 'z' and x + y > 17:
+                    ring = 'Z'
+                c.p[y][x] = ring
+    c.outline('k')
+    # the arrow: shaft from the top right into the middle, red fletching
+    for i in range(6):
+        c.put(8 + i, 7 - i, 'w')
+        c.put(9 + i, 7 - i, 'W')
+    c.put(7, 8, 'j')
+    c.put(8, 8, 'i')
+    for (x, y) in ((13, 0), (14, 1), (15, 1), (12, 0)):
+        c.put(x, y, 'f')
+    c.put(14, 0, 'F')
+    return c
+
+
+def factory_icon():
+    """A cog turning under a puff of smoke."""
+    c = C(16, 16)
+    c.blit(U.ICONS['cog'], 0, 2)
+    for (x, y, ch) in ((12, 3, 'M'), (13, 2, 'D'), (12, 1, 'D'), (14, 1, 'M'), (13, 0, 'M'), (14, 3, 'L')):
+        c.put(x, y, ch)
+    return c
+
+
 def achievement_icon(name):
+    if name == 'HUNTER':
+        return hunter_icon()
+    if name == 'FACTORY':
+        return factory_icon()
     c = C(16, 16)
     ic = art(ACH[name])
     c.blit(ic, 0, 0)
@@ -720,11 +798,9 @@ def cross_out(c, x0, y0, x1, y1):
 
 def toggle(ic, on):
     c, ft, fb = panel(32, 32, pressed=not on, lip=3,
-                      face='m' if on else 's', trim='l' if on else 'm', dark='s' if on else 'd')
+                      face='5' if on else 's', trim='C' if on else 'm', dark='4' if on else 'd')
     pic = ic if on else grey(ic)
     cx, cy = 16, (ft + fb) // 2 + 1
-    if on:
-        glow(c, cx, cy, 13, {'m': '5', 's': '4', 'l': 'C'}, 0.5)
     c.blit(pic, cx - pic.w // 2, cy - pic.h // 2)
     if not on:
         cross_out(c, 7, ft + 5, 24, fb - 4)
@@ -747,22 +823,13 @@ def congrats_panel(alt):
         laurel(wreath, 36, 34, 24, -1)
         laurel(wreath, 36, 34, 24, 1)
         c.blit(wreath, W // 2 - 36, 36)
-        sw = U.ICONS['sword']
-        big = U.scale(sw, 2, 2)
-        for flip in (False, True):
-            # lay the blade diagonally by shearing rows
-            s = C(48, 48)
-            for y in range(big.h):
-                for x in range(big.w):
-                    ch = big.p[y][x]
-                    if ch != '.':
-                        sx = x + (big.h - y) * 0.55
-                        s.put(round(sx) + 2, y + 8, ch)
-            if flip:
-                s = U._flip(s)
-            c.blit(s, W // 2 - 24, 38)
-        sk = SKULL
-        centre_blit(c, remap(sk, {}), W // 2, 72)
+        swords = C(48, 48)
+        diagonal_sword(swords, 6, 41, 1)
+        diagonal_sword(swords, 41, 41, -1)
+        swords.outline('k', corners=True)
+        c.blit(swords, W // 2 - 24, 40)
+        # a gold boss where the blades cross
+        centre_blit(c, art(['.kkk.', 'kyygk', 'kyggk', 'kgGGk', '.kkk.']), W // 2, 40 + 23)
     else:
         title = label('congratulations', 'eyyyyggggGGGGu', bold=False, track=1, space=4, sy=2)
         centre_blit(c, title, W // 2, 22)
@@ -788,7 +855,6 @@ def fail_panel():
     W, H = 144, 208
     c = framed_panel(W, H, 57, dim=0.7, inset=8)
     # the emblem: a skull on crossed bones, lit from below in red
-    glow(c, 72, 26, 30, {'d': 'R', 'k': 'd', 's': 'R', 'm': 'r'}, 0.45)
     sk = U.scale(SKULL, 2, 2)
     centre_blit(c, sk, 72, 24)
     for cx in (36, 108):
@@ -854,9 +920,7 @@ def coins_continue(pressed, disabled=False):
     face, trim, dark = ('5', 'C', '4')
     c, ft, fb = panel(W, H, face=face, trim=trim, dark=dark, pressed=pressed, lip=3)
     cy = (ft + fb) // 2 + 1
-    coin = U.scale(COIN8, 1, 1)
-    c.blit(U.ICONS['coin'], 7, cy - 3)
-    c.blit(coin, 13, cy - 4)
+    c.blit(COIN12, 9, cy - 6)
     # the slot for the price: centred 11.5 right of the button's middle
     recess(c, 30, cy - 6, 57, cy + 5, fill='k', lit=trim)
     if disabled:
@@ -951,7 +1015,7 @@ panel's middle (x right, y up): ROOMS (-32, 35), its BEST (32, 35); COINS (-32, 
     o.sprite('buttonLeaderboardOver', [icon_key(28, 28, PODIUM, True)], 'pivot=center')
     o.sprite('buttonLeaderboardDisabled', [grey(icon_key(28, 28, PODIUM, True))], 'pivot=center')
     o.comment('The mark beside a new best: a red ribbon.')
-    o.sprite('newBestMark', [ribbon(44, 9, 'new best')], 'pivot=center')
+    o.sprite('newBestMark', [ribbon(tiny_text('new best', 'y').w + 10, 9, 'new best')], 'pivot=center')
 
     o.comment('''The settings: the music (a note) and effects (a speaker) toggles, lit when on, dark and
 crossed out when off, and the screen's panel.''')
