@@ -9,7 +9,6 @@ review sheet docs/ui/sprites-2.png.
 """
 import math
 import os
-import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -297,7 +296,6 @@ CROWN = art([
 ])
 
 PADLOCK = U.ICONS['padlock']
-HEART = U.ICONS['heart']
 SKULL = U.ICONS['skull']
 
 
