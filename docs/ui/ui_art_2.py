@@ -874,12 +874,12 @@ def fail_panel():
                 c.blit(t, cx - (t.w + 10) // 2 + 10, y)
             else:
                 c.blit(t, cx - t.w // 2, y)
-        recess(c, 12, y + 9, 68, y + 27)
-        recess(c, 76, y + 9, 132, y + 27)
+        recess(c, 12, y + 9, 67, y + 26)
+        recess(c, 76, y + 9, 131, y + 26)
     t = tiny_label('total', 'z')
     c.blit(COIN8, 72 - (t.w + 10) // 2, 133)
     c.blit(t, 72 - (t.w + 10) // 2 + 10, 134)
-    recess(c, 44, 142, 100, 156)
+    recess(c, 44, 142, 99, 155)
     c.hline(20, W - 21, 164, 'k')
     c.hline(20, W - 21, 165, 'l')
     return c
@@ -1002,8 +1002,8 @@ alternative after the later packs, CONGRATULATIONS over a crown. The area under 
     o.sprite('googleShareOver', [icon_key(40, 18, SHARE, True)], 'pivot=center')
 
     o.comment('''The fail screen's panel, 144x208. Its number slots, as offsets of their middles from the
-panel's middle (x right, y up): ROOMS (-32, 35), its BEST (32, 35); COINS (-32, -7), its BEST
-(32, -7); TOTAL (0, -45). The slots are 57x19 (TOTAL 57x15). Below y 166 it is plain for the keys.''')
+panel's middle (x right, y up): ROOMS (-32, 36), its BEST (32, 36); COINS (-32, -6), its BEST
+(32, -6); TOTAL (0, -45). The slots are 56x18 (TOTAL 56x14). Below y 166 it is plain for the keys.''')
     o.sprite('failPanel', [fail_panel()], 'pivot=center', per_band=1)
     o.sprite('buttonRetryUp', [text_key(64, 24, 'retry', False, ramp='yyyyggG')], 'pivot=center')
     o.sprite('buttonRetryOver', [text_key(64, 24, 'retry', True, ramp='eyyyygg')], 'pivot=center')
