@@ -867,7 +867,7 @@ def fail_panel():
     rows = (('rooms', 50), ('coins', 92))
     for name, y in rows:
         for text, cx in ((name, 40), ('best', 104)):
-            t = tiny_label(text, 'h' if text == 'best' else 'z')
+            t = tiny_label(text, 'Z' if text == 'best' else 'z')
             if text == 'coins':
                 cc = COIN8
                 c.blit(cc, cx - (t.w + 10) // 2, y - 1)
