@@ -25,6 +25,8 @@ namespace {
 
 // The scenario app with the fixture levels as the tutorial's, and an empty store, for one test.
 struct FrontEnd {
+    // The level buttons' looks are random: a fixed seed makes every run the same.
+    static constexpr uint32_t kSeed = 7;
     FrontEnd() : app(testsupport::ScenarioApp()) {
         InstallScreenSeams();
         app.prefs.Open(dir / "prefs.sqlite");
@@ -44,6 +46,7 @@ struct FrontEnd {
         HeadlessRun run;
         run.scene = scene;
         run.frames = frames;
+        run.seed = kSeed;
         std::string error;
         EXPECT_TRUE(platform::ParseInputScript(script, "script", run.script, error)) << error;
         std::vector<std::string> scenes;
@@ -141,6 +144,7 @@ void ReachesEveryControl(const std::string& scene, bool pad) {
     f.app.prefs.SetInt(keys::kSeeTitleFirstTime, 1);
     HeadlessRun run;
     run.scene = scene;
+    run.seed = FrontEnd::kSeed;
     run.frames = 2 + 4 * 120;
     // A fixed walk of directions, one press every 4 frames.
     const platform::Key keys[] = {platform::Key::Up, platform::Key::Right, platform::Key::Down, platform::Key::Left};
