@@ -97,6 +97,10 @@ void LoadLayouts(AppContext& app) {
         platform::Log::Line(e.Format(), platform::LogLevel::Warning);
     platform::ui::LayoutLibrary::current = &app.layouts;
     platform::ui::UiSystem::Reset();
+    InstallFocusMark(app);
+}
+
+void InstallFocusMark(const AppContext& app) {
     if (const platform::SpriteSheet* corner = app.atlas.Find("focusCorner"); corner && !corner->frames.empty())
         platform::ui::UiSystem::SetFocusMark(corner->frames.front());
 }

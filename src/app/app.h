@@ -71,6 +71,9 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
 // Reads the screen layouts of the asset root (the game's UI components known to the reader) and
 // makes them the UI's; bad files are logged and left out. StartUp runs it.
 void LoadLayouts(AppContext& app);
+// Gives the UI's focus mark the atlas's corner sprite (LoadLayouts does; a headless run does
+// again after its process reset).
+void InstallFocusMark(const AppContext& app);
 
 // Registers the scenes the executable knows, runs the start-up of the screens and loads the
 // first one (FirstScene of the options). The engine's step runs the controller of the screen

@@ -395,7 +395,7 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     // Every run starts as a fresh process would, whatever ran before it.
     EndScreens(app);
     ResetProcessState();
-    ResetScreenState();
+    InstallFocusMark(app);
     app.sound = false;
     app.seed = run.seed;
     app.level.reset();

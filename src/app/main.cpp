@@ -32,6 +32,7 @@
 #include "platform/log.h"
 #include "platform/png_write.h"
 #include "platform/sdl/sdl_backend.h"
+#include "ui/game_name.h"
 
 #ifndef TILECRYPT_SOURCE_ASSETS
 #define TILECRYPT_SOURCE_ASSETS ""
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
         backend = std::move(headless);
     } else {
         platform::sdl::SdlOptions sdl;
+        sdl.title = std::string(tc::kGameName);
         sdl.width = options.windowWidth;
         sdl.height = options.windowHeight;
         sdl.screenshotPath = options.screenshot;

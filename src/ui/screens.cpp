@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "engine/game_controller.h"
+#include "engine/process_state.h"
 #include "platform/atlas.h"
 #include "platform/ui/layout.h"
 #include "ui/front_screens.h"
+#include "ui/image_text.h"
 #include "ui/init_game.h"
 #include "ui/level_table.h"
+#include "ui/small_widgets.h"
 #include "ui/transition_canvas.h"
 
 namespace tc {
@@ -105,6 +108,14 @@ void ResetScreenState() {
     TransitionCanvas::ResetClassState();
     InitGame::ResetClassState();
     LevelSelectUI::ResetClassState();
+    ImageText::ResetClassState();
+    FPS::value = 0;
+    FrameSkip::yes = false;
 }
+
+namespace {
+// ResetProcessState resets the screens too.
+[[maybe_unused]] const bool kScreenStateReset = AddStateReset(&ResetScreenState);
+}  // namespace
 
 }  // namespace tc

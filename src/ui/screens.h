@@ -49,7 +49,8 @@ void InstallScreenSeams();
 void StepTransitions();
 
 // Every piece of the screens' class-level state back to a fresh process's: no overlay, the
-// start-up not run, no level tables.
+// start-up not run, no level tables, no text font map, no frame count. ResetProcessState runs
+// it as well.
 void ResetScreenState();
 
 }  // namespace tc

@@ -3,6 +3,7 @@
 // mode; the exit confirmation; and every control of every screen reached by keys or pad alone.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "platform/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
+#include "ui/game_name.h"
+#include "ui/image_text.h"
 #include "ui/level_table.h"
 
 namespace tc {
@@ -25,6 +28,8 @@ namespace {
 
 // The scenario app with the fixture levels as the tutorial's, and an empty store, for one test.
 struct FrontEnd {
+    // The level buttons' looks are random: a fixed seed makes every run the same.
+    static constexpr uint32_t kSeed = 7;
     FrontEnd() : app(testsupport::ScenarioApp()) {
         InstallScreenSeams();
         app.prefs.Open(dir / "prefs.sqlite");
@@ -40,15 +45,18 @@ struct FrontEnd {
         app.prefs.Close();
     }
     // Runs from the scene with the script; returns the scenes in the order they came up.
-    std::vector<std::string> Run(const std::string& scene, const std::string& script, long long frames = 0) {
+    std::vector<std::string> Run(const std::string& scene, const std::string& script, long long frames = 0,
+                                 std::function<void(long long step)> each = nullptr) {
         HeadlessRun run;
         run.scene = scene;
         run.frames = frames;
+        run.seed = kSeed;
         std::string error;
         EXPECT_TRUE(platform::ParseInputScript(script, "script", run.script, error)) << error;
         std::vector<std::string> scenes;
-        run.afterEveryStep = [&](platform::Engine& e, long long) {
+        run.afterEveryStep = [&](platform::Engine& e, long long step) {
             if (scenes.empty() || scenes.back() != e.scenes.ActiveName()) scenes.push_back(e.scenes.ActiveName());
+            if (each) each(step);
         };
         result = RunHeadless(app, run);
         EXPECT_EQ(result.status, 0) << result.error;
@@ -117,9 +125,25 @@ TEST(FrontEnd, EscapeOnTheTitleAsksAndYesQuitsWithTheStoreFlushed) {
     EXPECT_LT(f.result.steps, 40) << "the app ended";
     EXPECT_TRUE(f.DumpHas("\"quit\""));
     EXPECT_FALSE(f.app.prefs.dirty()) << "the store was flushed";
-    // No (and Escape again) closes it and the title goes on.
-    f.Run("Title", "10 tap Escape\n20 tap Return\n30 tap Escape\n40 tap Escape\n", 100);
+    // No (and Escape again) closes it and the title goes on. The panel asks its question in
+    // the game's font while it is open.
+    std::string asked;
+    size_t glyphs = 0;
+    f.Run("Title", "10 tap Escape\n20 tap Return\n30 tap Escape\n40 tap Escape\n", 100, [&](long long step) {
+        if (step != 15) return;
+        for (platform::ui::Button* b : platform::ui::UiSystem::Focusable()) {
+            if (b->element().name() != "NoButton") continue;
+            platform::ui::Element* q = platform::ui::Element::Find(b->element().ParentElement()->node(), "question");
+            const ImageText* t = q && q->ActiveInHierarchy() ? q->Get<ImageText>() : nullptr;
+            if (!t) continue;
+            asked = t->text();
+            for (const auto& line : t->lines())
+                for (const platform::ui::Image* g : line) glyphs += g && g->sprite() ? 1 : 0;
+        }
+    });
     EXPECT_EQ(f.result.steps, 100);
+    EXPECT_EQ(asked, "quit " + std::string(kGameName));
+    EXPECT_EQ(glyphs, asked.size() - 1) << "every letter drawn, the space left blank";
 }
 
 TEST(FrontEnd, AStoredCheckpointOffTheBoardStartsTheLevelAtItsStart) {
@@ -141,6 +165,7 @@ void ReachesEveryControl(const std::string& scene, bool pad) {
     f.app.prefs.SetInt(keys::kSeeTitleFirstTime, 1);
     HeadlessRun run;
     run.scene = scene;
+    run.seed = FrontEnd::kSeed;
     run.frames = 2 + 4 * 120;
     // A fixed walk of directions, one press every 4 frames.
     const platform::Key keys[] = {platform::Key::Up, platform::Key::Right, platform::Key::Down, platform::Key::Left};

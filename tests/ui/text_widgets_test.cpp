@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/process_state.h"
 #include "platform/log.h"
 #include "platform/ui/canvas.h"
 #include "ui/image_text.h"
+#include "ui/init_game.h"
 #include "ui/score_ui.h"
 #include "ui/small_widgets.h"
 
@@ -255,6 +257,31 @@ TEST_F(WidgetTest, ImageTextReusesItsGlyphsAndSharesOneCharacterMap) {
     t3.style.alignHoriz = AlignHoriz::RIGHT;
     EXPECT_FLOAT_EQ(t3.endOfLine().x, 24);
     EXPECT_TRUE(platform::Log::Contains("end of Line (24.0, 0.0, 0.0)"));
+}
+
+TEST_F(WidgetTest, AProcessResetForgetsTheFontMapTheFocusAndTheStartUp) {
+    Element& e = Make("text", {48, 16});
+    ImageText& t = e.Add<ImageText>();
+    t.fontList.sprites = Ptrs(font);
+    t.SetText("a");
+    Element& b = Make("button", {16, 16});
+    b.Add<Image>(font[0].get());
+    UiSystem::SetFocus(&b.Add<platform::ui::Button>());
+    InitGame::initialized = true;
+    ASSERT_TRUE(ImageText::initialised());
+    ASSERT_NE(UiSystem::focused(), nullptr);
+
+    ResetProcessState();
+    EXPECT_FALSE(ImageText::initialised());
+    EXPECT_EQ(UiSystem::focused(), nullptr);
+    EXPECT_FALSE(InitGame::initialized);
+    // The next text builds the map from its own font.
+    auto other = MakeSprites("o", 37, 4, 4);
+    ImageText& t2 = Make("next", {48, 16}).Add<ImageText>();
+    t2.fontList.sprites = Ptrs(other);
+    t2.SetText("a");
+    ASSERT_EQ(t2.lines()[0].size(), 1u);
+    EXPECT_EQ(t2.lines()[0][0]->sprite()->name, "o0");
 }
 
 TEST_F(WidgetTest, SpriteTextUsesTheSmallFontsMap) {
