@@ -399,7 +399,9 @@ TEST(ServicesConfigTest, EveryBoardAndAchievementHasItsOwnId) {
     EXPECT_EQ(ids.size(), 2 + kAchievementCount);
     EXPECT_EQ(config.AchievementId(-1), "");
     EXPECT_EQ(config.AchievementId(static_cast<int>(kAchievementCount)), "");
-    EXPECT_TRUE(CheckLink(config.moreGamesUrl).ok) << CheckLink(config.moreGamesUrl).why;
+    // No page of games is built in: without one set, nothing is opened.
+    EXPECT_EQ(config.moreGamesUrl, "");
+    EXPECT_FALSE(CheckLink(config.moreGamesUrl).ok);
 }
 
 }  // namespace
