@@ -21,6 +21,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/xml.h"
+#include "ui/pop_up.h"
 #include "ui/screens.h"
 #include "ui/transition_canvas.h"
 
@@ -287,8 +288,12 @@ void WriteDump(const GameController* game, long long frame, std::string_view sce
     }
     out << ",\n";
     // A pop-up is up only when the pop-ups say so; which one, they do not tell yet.
-    const bool popUp = GameController::seams.popUpUp && GameController::seams.popUpUp();
-    out << "  \"popUp\": " << (popUp ? "{\"id\":null,\"state\":null}" : "null") << ",\n";
+    if (const PopUp* p = PopUp::activePopUp) {
+        out << "  \"popUp\": {\"id\":" << Str(PopUp::IdName(p->id)) << ",\"state\":" << Str(PopUp::StateName(p->state))
+            << "},\n";
+    } else {
+        out << "  \"popUp\": null,\n";
+    }
     out << "  \"paused\": " << Bool(game && game->paused) << "\n";
 
     out << "}\n";

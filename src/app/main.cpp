@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
         platform::sdl::SdlOptions sdl;
         sdl.width = options.windowWidth;
         sdl.height = options.windowHeight;
+        sdl.title = std::string(tc::kGameName);
         sdl.screenshotPath = options.screenshot;
         sdl.screenshotAfterFrames = options.frames;
         // Scripted play steps once per frame, so the moves and the dump do not hang on timing.

@@ -113,12 +113,11 @@ void GameController::Update() {
         return;
     }
     if (input && (input->GetKeyDown(platform::Key::P) || input->GetKeyDown(platform::Key::Escape))) {
+        // The controller sees these keys before any pop-up does: an open pause panel is closed
+        // here, and sees itself closing when its own frame comes.
         if (!paused) {
             PauseGame();
-        } else if (!seams.popUpUp) {
-            // Until the pause pop-up exists, the key that paused the game resumes it.
-            UnPauseGame();
-        } else if (seams.popUpUp() && seams.popUpOpen && seams.popUpOpen()) {
+        } else if (PopUpUp() && seams.popUpOpen && seams.popUpOpen()) {
             if (seams.closePopUp) seams.closePopUp();
             UnPauseGame();
         }
@@ -390,6 +389,11 @@ void GameController::PauseGame() {
     // needs freezing.
     paused = true;
     if (seams.openPausePopUp) seams.openPausePopUp(map && Map::procedural);
+    // Without its panel nothing could resume the game: it goes on.
+    if (!PopUpUp()) {
+        paused = false;
+        platform::Log::Line("no pause pop-up could be shown: the game goes on");
+    }
 }
 
 void GameController::UnPauseGame() {

@@ -10,6 +10,9 @@
 
 namespace tc {
 
+// The game's name, as the window title and the share messages show it.
+inline constexpr std::string_view kGameName = "Tilecrypt";
+
 // The achievements in the order of their numbers (the number indexes achievementIds).
 inline constexpr std::array<std::string_view, 13> kAchievementNames = {
     "GRADUATE", "ROCKYS", "FACTORY", "GRAVEYARD", "HUNTER", "SLAYER",     "RICH",
@@ -30,6 +33,8 @@ struct ServicesConfig {
     // The maker's page of games. The reserved example domain stands in until the real page
     // exists; whatever is set here is checked like any other link before it is opened.
     std::string moreGamesUrl = "https://tilecrypt.example/more-games";
+    // The game's own page, which the share messages end with.
+    std::string webAddress = "https://tilecrypt.example/";
 
     // The identifier of achievement number n ("" outside 0..12).
     std::string_view AchievementId(int n) const;
