@@ -376,6 +376,10 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
         }
         app.level = std::move(level);
     }
+    if (run.endlessLevel) {
+        GameController::endlessOnLevel = true;
+        GameController::mode = GameController::Mode::ENDLESS;
+    }
     const std::string first = run.scene.empty() ? std::string(kGameScene) : run.scene;
     const bool game = first == kGameScene;
 

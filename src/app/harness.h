@@ -72,6 +72,8 @@ struct HeadlessRun {
     // The scene the run opens on (empty: "Main", the game).
     std::string scene;
     std::string level;  // empty: no level selected (the map reads "Levels/test")
+    // The level is played as an endless run (GameController::endlessOnLevel).
+    bool endlessLevel = false;
     std::optional<uint32_t> seed;
     std::string moves;
     // With moves: the most steps to run. Without: exactly this many; 0 runs until the controller

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
         tc::HeadlessRun run;
         run.scene = first;
         run.level = options.level;
+        run.endlessLevel = options.endlessLevel;
         if (options.seed) run.seed = *options.seed;
         run.moves = options.moves;
         run.frames = options.frames;
@@ -199,6 +200,10 @@ int main(int argc, char** argv) {
         app->level = std::move(level);
     }
     if (options.seed) app->seed = *options.seed;
+    if (options.endlessLevel) {
+        tc::GameController::endlessOnLevel = true;
+        tc::GameController::mode = tc::GameController::Mode::ENDLESS;
+    }
     app->sound = !options.headless;
     const bool scripted = !options.moves.empty() || !options.dump.empty() || !script.empty();
 

@@ -34,6 +34,7 @@ struct Options {
     std::string moves;          // --moves STRING: U, R, D, L, and "." for one idle frame
     std::string dump;           // --dump FILE|-: the board as JSON at the end of the run
     std::string input;          // --input FILE: timed input events (platform/input_script.h)
+    bool endlessLevel = false;  // --endless-level: --level played as an endless run
 };
 
 // The scene a run opens on: --scene, else the game when --level or --moves is given, else the

@@ -388,7 +388,7 @@ void GameController::PauseGame() {
     // The board's animations are all driven from Loop, which a pause skips, so nothing else
     // needs freezing.
     paused = true;
-    if (seams.openPausePopUp) seams.openPausePopUp(map && Map::procedural);
+    if (seams.openPausePopUp) seams.openPausePopUp((map && Map::procedural) || mode == Mode::ENDLESS);
     // Without its panel nothing could resume the game: it goes on.
     if (!PopUpUp()) {
         paused = false;
@@ -449,7 +449,7 @@ void GameController::NewGame() {
     destructLog.clear();
     if (seams.makeBackGfx) backGfx = seams.makeBackGfx(*this);
 
-    const bool endless = mode == Mode::ENDLESS || testEndlessMode;
+    const bool endless = (mode == Mode::ENDLESS && !endlessOnLevel) || testEndlessMode;
     if (testEndlessMode) SetMode(Mode::ENDLESS);
     map = std::make_unique<Map>(selectedLevel ? &*selectedLevel : nullptr, endless, assets);
 
@@ -724,6 +724,7 @@ void GameController::ResetClassState() {
     levelCount = 40;
     paidGame = false;
     watchedIncentivizedAd = false;
+    endlessOnLevel = false;
     SpriteObjects::ResetClassState();
 }
 
