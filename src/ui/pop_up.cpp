@@ -165,6 +165,7 @@ PopUp* PopUp::CreatePopUp(ID id, platform::Node& parent, std::string_view templ)
         p->transit = look->transit;
         if (!look->closingButton.empty()) p->closingButton = ButtonIn(built, look->closingButton);
     }
+    p->layout = built;
     p->panel = ui::Element::Find(built->node(), "Panel");
     canvas.MarkLayoutDirty();
     holder.Layout(canvas.Size().x > 0 ? canvas.Size() : platform::Vec2{160, 284});
@@ -179,9 +180,8 @@ PopUp* PopUp::CreatePopUp(ID id, platform::Node& parent, std::string_view templ)
 }
 
 void PopUp::WireControls() {
-    GameController* gc = GameController::inst;
     auto wire = [this](std::string_view path, std::function<void()> action, bool click) {
-        ui::Button* b = ButtonIn(root, path);
+        ui::Button* b = ButtonIn(layout, path);
         if (!b) return;
         b->AddListener([action = std::move(action), click] {
             if (TransitionCanvas::Running()) return;
@@ -221,7 +221,6 @@ void PopUp::WireControls() {
             break;
         case ID::NONE: break;
     }
-    (void)gc;
 }
 
 void PopUp::SetupContinue() {
@@ -364,7 +363,7 @@ void PopUp::Finish() {
     if (activePopUp == this) activePopUp = nullptr;
     if (root) root->node().Destroy();
     if (tint) tint->node().Destroy();
-    root = tint = panel = nullptr;
+    root = layout = tint = panel = nullptr;
     closingButton = nullptr;
     done_ = true;
 }
@@ -381,6 +380,11 @@ void PopUp::Step(const platform::Input* input) {
                 state = State::OPEN;
             }
             if (tintImg) tintImg->SetAlpha(steps > 0 ? float(t) / float(steps) : 1.f);
+            // A Space queued while it opened presses on the first open frame.
+            if (state == State::OPEN && queueClose) {
+                ClickClosingButton();
+                break;
+            }
             CheckKeys(input);
             break;
         case State::OPEN:

@@ -102,7 +102,9 @@ class PopUp {
     Transit transit = Transit::SLIDE;
     State state = State::IDLE;
     platform::ui::Button* closingButton = nullptr;
+    // The moved holder (named after the id) and the built layout inside it.
     platform::ui::Element* root = nullptr;
+    platform::ui::Element* layout = nullptr;
     platform::ui::Element* tint = nullptr;
     platform::ui::Element* panel = nullptr;
     platform::Vec3 openPos;
