@@ -14,6 +14,8 @@
 #include "services/saved_progress.h"
 #include "ui/init_game.h"
 #include "ui/level_table.h"
+#include "ui/pop_up.h"
+#include "ui/service_overlays.h"
 #include "ui/screens.h"
 #include "gfx/lib.h"
 #include "platform/atlas_builder.h"
@@ -53,6 +55,9 @@ void EndGameScene(AppContext& app) {
 }
 
 void EndScreens(AppContext& app) {
+    // The pop-ups' nodes go with the scene's tree.
+    PopUp::ResetClassState();
+    ServiceOverlay::ResetClassState();
     app.screen.reset();
     EndGameScene(app);
 }
@@ -81,6 +86,8 @@ void GameStep(AppContext& app, platform::Engine& engine) {
     } else if (app.screen) {
         app.screen->Update();
     }
+    // After the game's step: the controller has seen the frame's keys first.
+    PopUp::StepAll(&engine.input);
     StepTransitions();
     // Loop fades advance once per frame, after the frame's game work.
     if (app.sound) SoundManager::Update();
@@ -155,8 +162,8 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
 }
 
 std::vector<std::string> SceneNames() {
-    return {kIntroScene, kTitleScene, kModeSelectScene, kLevelSelectScene, kGameScene, kCongratsScene,
-            kTestBoardScene};
+    return {kIntroScene,  kTitleScene,       kModeSelectScene,     kLevelSelectScene, kGameScene,
+            kCongratsScene, kFailEndlessScene, kSettingsScreenScene, kTestBoardScene};
 }
 
 std::string SceneNameList() {
@@ -172,7 +179,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     });
     engine.scenes.Register(kGameScene,
                            [&app, &engine](platform::Stage& stage) { BuildGameScene(app, engine, stage); });
-    for (const char* name : {kIntroScene, kTitleScene, kModeSelectScene, kLevelSelectScene, kCongratsScene}) {
+    for (const char* name : {kIntroScene, kTitleScene, kModeSelectScene, kLevelSelectScene, kCongratsScene,
+                             kFailEndlessScene, kSettingsScreenScene}) {
         engine.scenes.Register(name, [&app, name](platform::Stage& stage) {
             EndScreens(app);
             app.screen = MakeScreen(name, stage, app.atlas, app.assets);
@@ -200,6 +208,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     app.host.initSound = [&app, &engine] { InitSound(app, engine); };
     app.host.quit = [&engine] { engine.RequestQuit(); };
     ScreenHost::inst = &app.host;
+    PopUp::atlas = &app.atlas;
+    ServiceOverlay::Install(&app.atlas);
     SavedProgress::store = &app.prefs;
     // Every scene, whichever opens first, starts from a started game.
     InitGame::Go(OverlayTemplate(app.atlas));

@@ -24,6 +24,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/xml.h"
+#include "ui/pop_up.h"
 #include "ui/screens.h"
 #include "ui/transition_canvas.h"
 
@@ -290,11 +291,14 @@ void WriteDump(const GameController* game, long long frame, std::string_view sce
         out << "null";
     }
     out << ",\n";
-    // A pop-up is up only when the pop-ups say so; which one, they do not tell yet.
-    const bool popUp = GameController::seams.popUpUp && GameController::seams.popUpUp();
-    out << "  \"popUp\": " << (popUp ? "{\"id\":null,\"state\":null}" : "null") << ",\n";
+    // The pop-up that is up, if any, and where it is in its transit.
+    if (const PopUp* p = PopUp::activePopUp) {
+        out << "  \"popUp\": {\"id\":" << Str(PopUp::IdName(p->id)) << ",\"state\":" << Str(PopUp::StateName(p->state))
+            << "},\n";
+    } else {
+        out << "  \"popUp\": null,\n";
+    }
     out << "  \"paused\": " << Bool(game && game->paused) << ",\n";
-
     // The endless generator's state: rooms counted, live rooms, the gates on the board, the shop due.
     out << "  \"roomCount\": " << Room::roomCount << ",\n";
     out << "  \"rooms\": [";
@@ -407,6 +411,10 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
             return result;
         }
         app.level = std::move(level);
+    }
+    if (run.endlessLevel) {
+        GameController::endlessOnLevel = true;
+        GameController::mode = GameController::Mode::ENDLESS;
     }
     const std::string first = run.scene.empty() ? std::string(kGameScene) : run.scene;
     const bool game = first == kGameScene;

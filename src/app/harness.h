@@ -73,6 +73,8 @@ struct HeadlessRun {
     std::string scene;
     std::string level;  // empty: no level selected (the map reads "Levels/test")
     bool endless = false;  // the endless dungeon instead of a level
+    // The level is played as an endless run (GameController::endlessOnLevel).
+    bool endlessLevel = false;
     std::optional<uint32_t> seed;
     std::string moves;
     // With moves: the most steps to run. Without: exactly this many; 0 runs until the controller

@@ -40,6 +40,7 @@ struct Options {
     std::string solve;             // --solve LEVEL
     long long maxStates = 100000;  // --max-states N
     bool maxStatesGiven = false;
+    bool endlessLevel = false;  // --endless-level: --level played as an endless run
 };
 
 // The scene a run opens on: --scene, else the game when --level or --moves is given, else the

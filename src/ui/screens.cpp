@@ -6,11 +6,14 @@
 #include "engine/process_state.h"
 #include "platform/atlas.h"
 #include "platform/ui/layout.h"
+#include "ui/end_screens.h"
 #include "ui/front_screens.h"
 #include "ui/image_text.h"
 #include "ui/init_game.h"
 #include "ui/level_table.h"
 #include "ui/small_widgets.h"
+#include "ui/pop_up.h"
+#include "ui/service_overlays.h"
 #include "ui/transition_canvas.h"
 
 namespace tc {
@@ -27,6 +30,7 @@ void InstallScreenSeams() {
         TransitionCanvas::ToScene(scene, std::move(fallback), kind);
     };
     s.tutorialLevelWon = [](GameController& gc) { LevelSelectUI::TutorialLevelWon(gc); };
+    InstallPopUpSeams();
 }
 
 std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage, const platform::Atlas& atlas,
@@ -35,8 +39,7 @@ std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage
     if (name == kTitleScene) return std::make_unique<TitleUI>(stage, atlas);
     if (name == kModeSelectScene) return std::make_unique<ModeSelectUI>(stage, atlas);
     if (name == kLevelSelectScene) return std::make_unique<LevelSelectScreen>(stage, atlas);
-    if (name == kCongratsScene) return std::make_unique<CongratsStandIn>(stage, atlas);
-    return nullptr;
+    return MakeEndScreen(name, stage, atlas);
 }
 
 namespace {
@@ -111,6 +114,9 @@ void ResetScreenState() {
     ImageText::ResetClassState();
     FPS::value = 0;
     FrameSkip::yes = false;
+    PopUp::ResetClassState();
+    ServiceOverlay::ResetClassState();
+    SettingsUI::backButtonScene.clear();
 }
 
 namespace {

@@ -32,9 +32,11 @@ inline constexpr const char* kModeSelectScene = "ModeSelect";
 inline constexpr const char* kLevelSelectScene = "LevelSelect";
 inline constexpr const char* kMainScene = "Main";
 inline constexpr const char* kCongratsScene = "Congrats";
+inline constexpr const char* kFailEndlessScene = "FailEndless";
+inline constexpr const char* kSettingsScreenScene = "Settings";
 
 // The controller of a screen scene ("Intro", "Title", "ModeSelect", "LevelSelect",
-// "Congrats"), built into the stage's fresh scene tree; null for any other name.
+// "Congrats", "FailEndless", "Settings"), built into the stage's fresh scene tree; null for any other name.
 std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage, const platform::Atlas& atlas,
                                    const platform::Assets& assets);
 

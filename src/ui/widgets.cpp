@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "audio/sound_manager.h"
+#include "core/game_name.h"
 #include "gfx/camera_control.h"
 #include "platform/log.h"
 #include "platform/ui/layout.h"
 #include "services/game_services.h"
 #include "services/saved_progress.h"
-#include "ui/game_name.h"
 #include "ui/image_text.h"
 #include "ui/screen_host.h"
 

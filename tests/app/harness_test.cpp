@@ -133,7 +133,7 @@ TEST(HarnessCommandLine, ExitStatusesAndOneLineReasons) {
         {"--frames 1000001", 2, "--frames can be at most 1000000, not 1000001"},
         {"--frames 99999999999999999999", 2, "--frames can be at most 1000000"},
         {"--frames 1e3", 2, "--frames needs a whole number from 1 to 1000000"},
-        {"--scene nowhere", 2, "no scene named 'nowhere' (the scenes are Intro, Title, ModeSelect, LevelSelect, Main, Congrats, testboard)", kNoDisplay},
+        {"--scene nowhere", 2, "no scene named 'nowhere' (the scenes are Intro, Title, ModeSelect, LevelSelect, Main, Congrats, FailEndless, Settings, testboard)", kNoDisplay},
         {"--check-level '" + dir.path() + "'", 2, "is a folder"},
         {"--export-audio '" + dir / "no/such/folder" + "'", 2,
          "its parent " + dir / "no/such" + " does not exist"},

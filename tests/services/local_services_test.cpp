@@ -236,8 +236,8 @@ TEST_F(ServicesTest, ScreensNotBuiltYetOnlyLogThatTheyWereAskedFor) {
     s->ShowExitConfirm();
     EXPECT_EQ(Log::Lines(),
               (std::vector<std::string>{
-                  "leaderboard screen asked for (lb_highscore_gold); it comes with the front end",
-                  "achievements screen asked for; it comes with the front end",
+                  "leaderboard screen asked for (lb_highscore_gold)",
+                  "achievements screen asked for",
                   "exit confirmation asked for; it comes with the front end",
               }));
     EXPECT_TRUE(desktop.calls().empty());

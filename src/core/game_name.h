@@ -1,5 +1,5 @@
 #pragma once
-// The game's name, as the window title and the screens' texts show it.
+// The game's name, as the window title, the screens' texts and the share messages show it.
 #include <string_view>
 
 namespace tc {
