@@ -6,6 +6,7 @@
 #include "platform/atlas.h"
 #include "platform/ui/layout.h"
 #include "ui/front_screens.h"
+#include "ui/game_ui.h"
 #include "ui/init_game.h"
 #include "ui/level_table.h"
 #include "ui/transition_canvas.h"
@@ -24,6 +25,7 @@ void InstallScreenSeams() {
         TransitionCanvas::ToScene(scene, std::move(fallback), kind);
     };
     s.tutorialLevelWon = [](GameController& gc) { LevelSelectUI::TutorialLevelWon(gc); };
+    InstallHudSeams();
 }
 
 std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage, const platform::Atlas& atlas,
@@ -105,6 +107,7 @@ void ResetScreenState() {
     TransitionCanvas::ResetClassState();
     InitGame::ResetClassState();
     LevelSelectUI::ResetClassState();
+    GameUI::ResetClassState();
 }
 
 }  // namespace tc
