@@ -209,9 +209,6 @@ GameUI::GameUI(platform::Stage& stage, const platform::Atlas& atlas, const platf
         e->SetAnchor(ui::Anchor::Top, CameraControl::IsLongScreen() ? 38 : 28);
         e->MarkLayoutDirty();
     }
-    for (ui::Button* b : {cogButton, resetButton}) {
-        if (ui::Image* img = b ? b->image() : nullptr) img->SetSprite(OrTest(img->sprite()));
-    }
     if (cogButton) {
         cogButton->AddListener([] {
             SoundManager::UIButtonSound();
