@@ -200,7 +200,8 @@ TEST(HarnessCommandLine, DumpNamesTheBoardAsTheRulesDo) {
                                         "  \"camera\": \\{\"x\":-?[0-9.e+-]+,\"y\":-?[0-9.e+-]+\\},\n"
                                         "  \"totalCoins\": 0,\n  \"paidGame\": false,\n"
                                         "  \"bests\": \\{\"coins\":0,\"room\":0,\"roomPaid\":0\\},\n"
-                                        "  \"transition\": null,\n  \"popUp\": null,\n  \"paused\": false\n\\}\n$")))
+                                        "  \"transition\": null,\n  \"popUp\": null,\n  \"paused\": false,\n"
+                                        "  \"hud\": \\{\"roomScore\":[^\n]*\"swipe\":\"NONE\"\\}\n\\}\n$")))
         << d.substr(d.size() > 300 ? d.size() - 300 : 0);
 }
 
