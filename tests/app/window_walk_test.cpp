@@ -159,5 +159,27 @@ TEST(WindowWalk, InputScriptPlaysAsItDoesHeadless) {
     }
 }
 
+// A mouse drag in the window walks the player as it does headless: 19 pixels (6.33 UI units at 3
+// pixels a unit) is a swipe, 18 (exactly 6 units) is none.
+TEST(WindowWalk, AMouseDragOfMoreThanSixUnitsWalks) {
+    if (!testsupport::VirtualDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir("tilecrypt-window-drag");
+    for (int dx : {18, 19}) {
+        SCOPED_TRACE(dx);
+        const std::string script = dir / ("drag" + std::to_string(dx) + ".txt");
+        {
+            std::ofstream out(script);
+            out << "5 mouse down 240 400\n6 mouse move " << 240 + dx << " 400\n8 mouse up " << 240 + dx << " 400\n";
+        }
+        const std::string args = "--input '" + script + "' --frames 20";
+        const Walked window = PlayWalk20(args);
+        const Walked headless = PlayWalk20(args, false);
+        ASSERT_EQ(window.status, 0) << window.output;
+        EXPECT_EQ(WhereTheGameIs(window.dump), WhereTheGameIs(headless.dump));
+        EXPECT_EQ(PlayerField(window.dump, "x"), dx == 19 ? 2 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace tc
