@@ -377,6 +377,8 @@ void GameUI::HideWeapon() {
 // --- the hint ---
 
 void GameUI::InitTutorial() {
+    // A new game of level 1 while its hint is still up keeps that one.
+    if (fadeTutorial) return;
     const ui::LayoutLibrary* lib = ui::LayoutLibrary::current;
     ui::Element* hint = lib && tutorialHolder ? lib->Instantiate("swipeHint", tutorialHolder->node(), {&atlas_, nullptr, nullptr})
                                               : nullptr;
