@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/ui/canvas.h"
 #include "ui/components.h"
+#include "ui/game_ui.h"
 
 namespace tc {
 
@@ -48,6 +49,7 @@ void InitSound(AppContext& app, platform::Engine& engine) {
 }  // namespace
 
 void EndGameScene(AppContext& app) {
+    app.hud.reset();
     if (!app.game) return;
     app.game->EndScene();
     app.game.reset();
@@ -71,6 +73,8 @@ void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& 
     app.game = std::make_unique<GameController>(stage);
     app.game->input = &engine.input;
     app.game->assets = &app.assets;
+    // The HUD first: the new game sets it up and the player's weapon shows on it.
+    app.hud = std::make_unique<GameUI>(stage, app.atlas, &engine.input);
     app.game->StartScene();
     // The game's music, except on the test board.
     if (app.sound && Map::name != "test") SoundManager::PlayMusic("marrowv4");
@@ -82,7 +86,9 @@ void GameStep(AppContext& app, platform::Engine& engine) {
     const platform::AppEvents& e = engine.events;
     if (e.focusLost || e.paused || e.quit) SavedProgress::Flush();
     if (app.game && engine.scenes.ActiveName() == kGameScene) {
+        if (app.hud) app.hud->OnAppEvents(e);
         app.game->Update();
+        if (app.hud) app.hud->Update();
     } else if (app.screen) {
         app.screen->Update();
     }
@@ -91,6 +97,12 @@ void GameStep(AppContext& app, platform::Engine& engine) {
     StepTransitions();
     // Loop fades advance once per frame, after the frame's game work.
     if (app.sound) SoundManager::Update();
+}
+
+void OnLifecycle(AppContext& app, platform::Engine& engine, const platform::AppEvents& events) {
+    if (!(events.focusLost || events.paused || events.resumed || events.quit)) return;
+    if (app.game && app.hud && engine.scenes.ActiveName() == kGameScene) GameUI::CheckpointSave();
+    SavedProgress::Flush();
 }
 
 void LoadLayouts(AppContext& app) {
@@ -192,6 +204,7 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     // pressed this step acts in it and what the step builds is laid out before it is drawn.
     // The first screen is built for the real window (the engine has the camera fitted to it).
     platform::ui::UiSystem::LayoutAll(engine.stage);
+    engine.onLifecycle = [&app](platform::Engine& e, const platform::AppEvents& events) { OnLifecycle(app, e, events); };
     engine.onStep = [&app](platform::Engine& e) {
         platform::ui::UiSystem::Step(e.stage, e.input);
         GameStep(app, e);

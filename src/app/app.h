@@ -22,6 +22,7 @@
 namespace tc {
 
 class GameController;
+class GameUI;
 class Lib;
 
 struct AppContext {
@@ -55,6 +56,8 @@ struct AppContext {
     bool sound = false;
     std::unique_ptr<Lib> lib;
     std::unique_ptr<GameController> game;
+    // The game screen's HUD and swipe plate (made before the controller's first game).
+    std::unique_ptr<GameUI> hud;
     // The controller of the screen that is up, when it is not the game.
     std::unique_ptr<Screen> screen;
     // What the screens reach of the engine (installed as ScreenHost::inst by RegisterSceneBuilders).
@@ -93,9 +96,13 @@ std::string SceneNameList();
 // over the stage that starts a new game of the selected level.
 void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& stage);
 // One engine step: the frame's flush on leaving the app, the UI, the controller of the screen
-// that is up (the game's frame entry in "Main"), the transition overlays, the sound fades.
+// that is up (the game's frame entry and its HUD in "Main", which pauses the game when the app
+// is left), the transition overlays, the sound fades.
 void GameStep(AppContext& app, platform::Engine& engine);
-// The game scene ends: the controller and its board go.
+// The app is being left or closed (the engine tells at once, step or no step): the tutorial
+// checkpoint of the game screen is stored and the store flushed.
+void OnLifecycle(AppContext& app, platform::Engine& engine, const platform::AppEvents& events);
+// The game scene ends: the HUD, the controller and its board go.
 void EndGameScene(AppContext& app);
 // Whatever screen is up goes (before its scene's tree is thrown away).
 void EndScreens(AppContext& app);

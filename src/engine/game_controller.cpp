@@ -472,9 +472,11 @@ void GameController::NewGame() {
     KeepAnchorsOnCamera();
     state = State::IDLE;
 
-    const bool hints = seams.tutorialHintsOn && seams.tutorialHintsOn();
     levelNumber = mode == Mode::ENDLESS ? 0 : selectedLevelN + 1;
     if (seams.newGameHud) seams.newGameHud(*this);
+    // Read after the HUD is set up: it drops the hints when the first level's hint cannot be
+    // made, and then the level number shows in its place.
+    const bool hints = seams.tutorialHintsOn && seams.tutorialHintsOn();
     levelNumberAlpha = 1;
     levelNumberVisible = Map::firstPlay && !hints;
     fadeLevelNumberCount = levelNumberVisible ? FADE_LEVEL_NUMBER_DELAY : 0;

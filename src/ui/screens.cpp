@@ -9,6 +9,7 @@
 #include "ui/end_screens.h"
 #include "ui/front_screens.h"
 #include "ui/image_text.h"
+#include "ui/game_ui.h"
 #include "ui/init_game.h"
 #include "ui/level_table.h"
 #include "ui/small_widgets.h"
@@ -31,6 +32,7 @@ void InstallScreenSeams() {
     };
     s.tutorialLevelWon = [](GameController& gc) { LevelSelectUI::TutorialLevelWon(gc); };
     InstallPopUpSeams();
+    InstallHudSeams();
 }
 
 std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage, const platform::Atlas& atlas,
@@ -117,6 +119,7 @@ void ResetScreenState() {
     PopUp::ResetClassState();
     ServiceOverlay::ResetClassState();
     SettingsUI::backButtonScene.clear();
+    GameUI::ResetClassState();
 }
 
 namespace {

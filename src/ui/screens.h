@@ -44,7 +44,7 @@ std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage
 TransitionCanvas::Template OverlayTemplate(const platform::Atlas& atlas);
 
 // Installs the controller's seams that the screens fill: whether a transition runs, a transition
-// with an action behind it, a change of scene, and a won tutorial level.
+// with an action behind it, a change of scene, a won tutorial level, and the HUD's.
 void InstallScreenSeams();
 
 // The transition overlays' frame (after the screen's or the game's own).

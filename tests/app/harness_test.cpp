@@ -200,8 +200,10 @@ TEST(HarnessCommandLine, DumpNamesTheBoardAsTheRulesDo) {
                                         "  \"camera\": \\{\"x\":-?[0-9.e+-]+,\"y\":-?[0-9.e+-]+\\},\n"
                                         "  \"totalCoins\": 0,\n  \"paidGame\": false,\n"
                                         "  \"bests\": \\{\"coins\":0,\"room\":0,\"roomPaid\":0\\},\n"
-                                        "  \"transition\": null,\n  \"popUp\": null,\n  \"paused\": false,\n  \"roomCount\": 0,\n")))
-        << d.substr(d.size() > 300 ? d.size() - 300 : 0);
+                                        "  \"transition\": null,\n  \"popUp\": null,\n  \"paused\": false,\n  \"roomCount\": 0,\n")));
+    EXPECT_TRUE(std::regex_search(d, std::regex("\n  \"shoppingTime\": false,\n"
+                                                "  \"hud\": \\{\"roomScore\":[^\n]*\"swipe\":\"NONE\"\\}\n\\}\n$")))
+        << d.substr(d.size() > 400 ? d.size() - 400 : 0);
 }
 
 // The counters and the camera in the dump are the controller's and the stage's own.

@@ -80,7 +80,8 @@ TEST_F(WidgetTest, ScoreUIPadsCutsAndSwitchesToTheSmallSet) {
     };
     const Case cases[] = {
         {3, 3, 0, 7, "d0 d0 d7 "},
-        {1, 2, 0, 123, "d1 d2 "},   // cut to its first digits
+        {1, 2, 0, 123, "d9 d9 "},   // too long: the most that fits
+        {2, 3, 2, 4567, "s9 s9 s9 "},
         {1, 3, 3, 99, "d9 d9 "},
         {1, 3, 3, 100, "s1 s0 s0 "},
         {1, 2, 0, -5, "d0 "},       // never below 0
@@ -364,6 +365,23 @@ TEST_F(WidgetTest, FadeImagesFadesOverItsFramesThenGoes) {
             stage.FlushDestroyed();
             EXPECT_FALSE(FrameSkip::yes);
         }
+    }
+}
+
+TEST_F(WidgetTest, FadeImagesWithNoFramesGoesAtOnce) {
+    for (int frames : {0, -3}) {
+        SCOPED_TRACE(frames);
+        Element& hint = Make("hint", {10, 10});
+        Image& img = platform::ui::AddImage(hint, digits[0].get());
+        FadeImages& fade = hint.Add<FadeImages>();
+        fade.frames = frames;
+        fade.images.push_back(&img);
+        Step();
+        fade.Fade();
+        EXPECT_EQ(img.color().a, 0.f);
+        EXPECT_TRUE(hint.node().destroyed());
+        stage.FlushDestroyed();
+        EXPECT_EQ(canvas->node().Find("hint"), nullptr);
     }
 }
 
