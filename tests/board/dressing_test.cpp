@@ -290,9 +290,10 @@ TEST_F(DressingTest, SetAsWallReskinsAndKeepsTheSpriteSerial) {
     ASSERT_NE(w->anim, nullptr);
     EXPECT_EQ(w->anim->name, "3");
     EXPECT_EQ(map().anims.back(), w->anim);
-    Anim* a = w->anim;
+    const Anim* a = w->anim;
     w->SetAsWall("Wall5");
-    EXPECT_FALSE(a->active);
+    // The old scene's animation is freed with the re-skin: the map no longer holds it.
+    EXPECT_EQ(std::find(map().anims.begin(), map().anims.end(), a), map().anims.end());
     EXPECT_EQ(w->anim, nullptr);
     EXPECT_EQ(SpriteName(w->spriteRender), "walls4");
 }
