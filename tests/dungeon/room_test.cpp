@@ -138,10 +138,16 @@ class EndlessTest : public testsupport::BoardFixture {
 
 // Rooms over many seeds: connected from the entrance to every gate, nothing on a border cell but
 // the gates, one entity per cell, and the same rooms again for the same seed. The suite runs 10
-// seeds of 20 rooms; TILECRYPT_SOAK_SEEDS=50 (make soak-rooms) runs all 1,000 rooms.
+// seeds of 20 rooms (2 seeds in the sanitizer build, where each room costs many times more);
+// TILECRYPT_SOAK_SEEDS=50 (make soak-rooms) runs all 1,000 rooms.
 TEST_F(EndlessTest, ABotBreakingTheAdvancingGateMeetsSoundRoomsAndTheSameRoomsTwice) {
     const char* soak = std::getenv("TILECRYPT_SOAK_SEEDS");
-    const uint32_t kSeeds = soak ? uint32_t(std::max(1, std::atoi(soak))) : 10;
+#ifdef TILECRYPT_SANITIZED
+    constexpr uint32_t kSuiteSeeds = 2;
+#else
+    constexpr uint32_t kSuiteSeeds = 10;
+#endif
+    const uint32_t kSeeds = soak ? uint32_t(std::max(1, std::atoi(soak))) : kSuiteSeeds;
     constexpr int32_t kRooms = 20;
     for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
         std::vector<std::string> first;
