@@ -53,6 +53,11 @@ void OpenSettings() {
     TransitionCanvas::ToScene(kSettingsScene, nullptr, Transition::SLIDE);
 }
 
+// The page of games is configuration with no default: without one the button is not shown.
+void HideWithoutPageOfGames(ui::Button* b) {
+    if (b && GameServices::inst().config().moreGamesUrl.empty()) b->element().SetActive(false);
+}
+
 void OpenMoreGames(platform::Stage& stage) {
     if (PopUp::activePopUp || TransitionCanvas::Running()) return;
     PopUp::CreatePopUp(PopUp::ID::MORE_GAMES, stage.sceneRoot());
@@ -144,7 +149,7 @@ FailUI::FailUI(platform::Stage& stage_, const platform::Atlas& atlas_) : ScreenB
     Wire("cogButton", [] { OnPressCog(); });
     Wire("backButton", [] { OnPressBack(); }, false);
     Wire("levelSelectButton", [] { OnPressLevelSelect(); });
-    Wire("moreGamesButton", [this] { OpenMoreGames(stage); });
+    HideWithoutPageOfGames(Wire("moreGamesButton", [this] { OpenMoreGames(stage); }));
     leaderboardButton.Attach(ButtonAt("leaderboardButton"), RequireLoginButton::Kind::HIGHSCORE_MULTI);
 
     roomScore = ScoreAt(*this, "roomScore");
@@ -229,7 +234,7 @@ SettingsUI::SettingsUI(platform::Stage& stage_, const platform::Atlas& atlas_) :
     SoundManager::PlayMusic(SoundManager::TITLE_MUSIC, 0, true);
     musicButton = Wire("musicButton", [this] { OnPressMusicToggle(); });
     sfxButton = Wire("sfxButton", [this] { OnPressSfxToggle(); });
-    Wire("moreGamesButton", [this] { OpenMoreGames(stage); });
+    HideWithoutPageOfGames(Wire("moreGamesButton", [this] { OpenMoreGames(stage); }));
     Wire("backButton", [] { OnPressBack(); }, false);
     achievementsButton.Attach(ButtonAt("achievementsButton"), RequireLoginButton::Kind::ACHIEVEMENTS);
     ShowToggles();
