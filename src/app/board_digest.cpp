@@ -142,13 +142,18 @@ std::vector<DigestField> BoardDigestFields(const GameController& gc, bool withRn
         out << " coins" << GameController::Value(GameController::coins) << '\n';
         field("controller", out);
     }
-    if (withRng) {
+    // The generator last: when it differs, something before it usually differs too.
+    auto rngField = [&] {
+        if (!withRng) return;
         std::ostringstream out;
         out << "rng" << Rng::r << '\n';
         field("rng", out);
-    }
+    };
     const Map* map = gc.map.get();
-    if (!map) return fields;
+    if (!map) {
+        rngField();
+        return fields;
+    }
     // Every live tile in the order it was made (which orders turns at equal distance); a
     // pressed hard switch and a used area switch have left play but still hold their power.
     std::ostringstream player, tiles;
@@ -191,6 +196,7 @@ std::vector<DigestField> BoardDigestFields(const GameController& gc, bool withRn
         out << '\n';
         field("rooms", out);
     }
+    rngField();
     return fields;
 }
 

@@ -18,7 +18,6 @@ struct DigestField {
 
 // What the turn engine reads of a board waiting for input, field by field:
 //   controller  the controller's state, the checkpoint and the run's coins
-//   rng         the generator's state (only when withRng)
 //   player      the player tile, with its weapon, charges and last cells
 //   tiles       every other live tile (kind, name, cell, facing, properties, team, spawn name,
 //               number) with its kind's own state (an actor's turn state, cover count and turn
@@ -26,6 +25,7 @@ struct DigestField {
 //               a flame's phase; a follower's leader ...), in the order they were made
 //   occupied, air, reserved, danger   the cell tables
 //   rooms       on an endless board: the rooms counted, the shop due and every live room
+//   rng         the generator's state (only when withRng)
 std::vector<DigestField> BoardDigestFields(const GameController& gc, bool withRng);
 // The fields' texts, one after the other.
 std::string BoardDigestText(const GameController& gc, bool withRng);

@@ -143,7 +143,7 @@ tc::Replay RecordHeader(const tc::Options& o, const tc::AppContext& app) {
     r.level = o.level;
     if (!o.scene.empty() && o.scene != tc::kGameScene) r.scene = o.scene;
     if (o.level.empty() && !o.endless && o.scene.empty() && o.moves.empty()) r.scene = tc::kFirstScene;
-    r.purse = app.prefs.GetInt(tc::keys::kTotalCoins, 0);
+    r.store = tc::RecordStore(app.prefs);
     return r;
 }
 
@@ -216,6 +216,17 @@ int main(int argc, char** argv) {
         options.scene = replay.scene.empty() ? std::string(tc::kGameScene) : replay.scene;
     }
     if (!options.record.empty()) options.seed = RecordSeed(options.seed);
+    // A replay puts its stored values (the bests, the purse) into the store, and the soak's bot
+    // spends and earns coins: without --data they keep a store of their own, so the player's
+    // is never touched.
+    if ((!options.replay.empty() || options.soakRooms > 0) && options.dataDir.empty()) {
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) /
+                                          ("tilecrypt-" + std::string(options.soakRooms > 0 ? "soak-" : "replay-") +
+                                           std::to_string(RecordSeed(std::nullopt)));
+        std::filesystem::create_directories(dir, ec);
+        options.dataDir = dir.string();
+    }
     platform::InputScript script;
     if (const int status = CheckNamedThings(options, script)) return status;
 
@@ -269,7 +280,7 @@ int main(int argc, char** argv) {
     }
     if (!options.replay.empty()) {
         if (!replay.note.empty()) std::printf("replay note: %s\n", replay.note.c_str());
-        app->prefs.SetInt(tc::keys::kTotalCoins, replay.purse);
+        tc::ApplyStore(replay, app->prefs);
     }
     if (!options.replay.empty() && options.headless) {
         platform::Log::SetEcho(options.verbose);

@@ -52,7 +52,7 @@ std::vector<std::string_view> Words(std::string_view s) {
 }
 
 std::string Where(const Tile& t) {
-    return t.id + (t.name.empty() || t.name == t.id ? "" : " '" + t.name + "'") + " on " + t.pos.ToString();
+    return (t.active ? "" : "dead ") + (t.name.empty() ? t.id : t.name) + " on " + t.pos.ToString();
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ std::string ReplayText(const Replay& r) {
     } else if (!r.scene.empty()) {
         out << "scene " << r.scene << '\n';
     }
-    out << "purse " << r.purse << '\n';
+    for (const StoredValue& v : r.store) out << "store " << v.key << (v.text ? " text " : " int ") << v.value << '\n';
     if (r.continuesByCall) out << "continues by call\n";
     if (!r.note.empty()) out << "note " << r.note << '\n';
     // Input, continues and turns in frame order, as they happened.
@@ -133,9 +133,19 @@ bool ParseReplay(std::string_view text, std::string_view name, Replay& out, std:
         } else if (word == "scene") {
             if (rest.empty()) return fail("scene needs a name");
             out.scene = rest;
-        } else if (word == "purse") {
-            if (!Whole(rest, n) || n > 0x7fffffffll) return fail("the purse must be a whole number, not '" + std::string(rest) + "'");
-            out.purse = int32_t(n);
+        } else if (word == "store") {
+            const std::vector<std::string_view> w = Words(rest);
+            StoredValue v;
+            if (w.size() < 2 || (w[1] != "int" && w[1] != "text")) return fail("expected \"store KEY int|text VALUE\"");
+            v.key = w[0];
+            v.text = w[1] == "text";
+            const size_t valueAt = rest.find(w[1]) + w[1].size() + 1;
+            v.value = valueAt < rest.size() ? std::string(rest.substr(valueAt)) : std::string();
+            int32_t i = 0;
+            auto [ptr, ec] = std::from_chars(v.value.data(), v.value.data() + v.value.size(), i);
+            if (!v.text && (ec != std::errc() || ptr != v.value.data() + v.value.size()))
+                return fail("the stored " + v.key + " must be a whole number, not '" + v.value + "'");
+            out.store.push_back(std::move(v));
         } else if (word == "continues") {
             if (rest != "by call") return fail("expected \"continues by call\"");
             out.continuesByCall = true;
@@ -205,6 +215,41 @@ bool WriteReplayFile(const std::string& path, const Replay& r, std::string& erro
     return true;
 }
 
+// --- the store ---
+
+namespace {
+
+// The stored values a run reads that change its course: the bests and the purse (a new best is
+// written masked, which is a draw from the generator), the checkpoint and what the start-up reads.
+constexpr std::string_view kIntKeys[] = {keys::kUpdateCount, keys::kCoinsBest,        keys::kRoomBest,
+                                         keys::kRoomPaidBest, keys::kTotalCoins,       keys::kNewLevels,
+                                         keys::kSeeTitleFirstTime, keys::kLastPlayed,  keys::kCheckpointLevel,
+                                         keys::kClockVis,     keys::kEndlessNotification};
+constexpr std::string_view kTextKeys[] = {keys::kPreviousModeSelected, keys::kCheckpointStart};
+
+}  // namespace
+
+std::vector<StoredValue> RecordStore(const platform::Prefs& prefs) {
+    std::vector<StoredValue> out;
+    for (std::string_view k : kIntKeys)
+        if (prefs.HasKey(k)) out.push_back({std::string(k), std::to_string(prefs.GetInt(k)), false});
+    for (std::string_view k : kTextKeys)
+        if (prefs.HasKey(k)) out.push_back({std::string(k), prefs.GetString(k), true});
+    return out;
+}
+
+void ApplyStore(const Replay& r, platform::Prefs& prefs) {
+    for (std::string_view k : kIntKeys) prefs.DeleteKey(k);
+    for (std::string_view k : kTextKeys) prefs.DeleteKey(k);
+    for (const StoredValue& v : r.store) {
+        if (v.text) {
+            prefs.SetString(v.key, v.value);
+        } else {
+            prefs.SetInt(v.key, std::stoi(v.value));
+        }
+    }
+}
+
 // --- turns ---
 
 bool TurnWatch::TurnEnded(const GameController* gc) {
@@ -215,7 +260,9 @@ bool TurnWatch::TurnEnded(const GameController* gc) {
     }
     const bool idle = gc->state == GameController::State::IDLE;
     const bool newBoard = gc != last_ || gc->map.get() != lastMap_ || gc->frameCount < lastFrameCount_;
-    const bool ended = idle && (newBoard || lastState_ != GameController::State::IDLE);
+    // A refused move (a bump) waits again with no turn taken: no turn ends then.
+    const bool ended = idle && (newBoard || (lastState_ != GameController::State::IDLE && gc->actionCount != lastAction_));
+    if (ended) lastAction_ = gc->actionCount;
     last_ = gc;
     lastMap_ = gc->map.get();
     lastState_ = gc->state;
@@ -240,14 +287,16 @@ std::string BoardChecks::Check(const GameController& gc) {
         map_ = map;
         deadBefore_.clear();
     }
-    std::unordered_map<Pos, const Actor*> bodies;
+    // A hopper in the air holds its cell in the air table, over whatever stands below it.
+    std::unordered_map<Pos, const Actor*> bodies, flying;
     auto actors = [&](const std::vector<Actor*>& list) -> std::string {
         for (const Actor* a : list) {
             if (!a || !a->active || !a->solid) continue;
-            auto [it, added] = bodies.try_emplace(a->pos, a);
+            const bool air = map->airOccupied.GetOr(a->pos, nullptr) == a;
+            auto [it, added] = (air ? flying : bodies).try_emplace(a->pos, a);
             if (!added && it->second != a) return "two bodies on one cell: " + Where(*it->second) + " and " + Where(*a);
             const Tile* holder = map->occupied.GetOr(a->pos, nullptr);
-            if (holder != a)
+            if (holder != a && !air)
                 return Where(*a) + " is not in the occupancy table (its cell holds " +
                        (holder ? Where(*holder) : std::string("nothing")) + ")";
         }
@@ -257,14 +306,14 @@ std::string BoardChecks::Check(const GameController& gc) {
     if (std::string bad = actors(map->enemyActors); !bad.empty()) return bad;
     for (const auto& [p, t] : map->occupied) {
         if (!t) continue;
-        if (!t->active) return "the occupancy table holds the dead " + Where(*t) + " on " + p.ToString();
+        if (!t->active) return "the occupancy table holds the " + Where(*t) + " on " + p.ToString();
         if (t->pos != p) return "the occupancy table holds " + Where(*t) + " on " + p.ToString();
     }
     std::unordered_set<const Tile*> dead;
     auto lists = [&](const char* name, const auto& list) -> std::string {
         for (const auto* t : list) {
             if (!t || t->active) continue;
-            if (deadBefore_.count(t)) return std::string("the dead ") + Where(*t) + " is still in " + name + " after its walk";
+            if (deadBefore_.count(t)) return "the " + Where(*t) + " is still in " + name + " after its walk";
             dead.insert(t);
         }
         return {};
@@ -342,11 +391,12 @@ bool ReplayChecker::AfterStep(const GameController* gc, long long frame) {
         badTurn = turn_;
         badField = name;
         message_ = "the replay differs at " + at + ": the first field that differs is '" + name + "'";
+        if (want.frame != frame) message_ += " (the recorded turn ended on frame " + std::to_string(want.frame) + ")";
         for (const DigestField& f : BoardDigestFields(*gc, true))
             if (f.name == name) {
                 std::string text = f.text.size() > 400 ? f.text.substr(0, 400) + "..." : f.text;
                 while (!text.empty() && text.back() == '\n') text.pop_back();
-                message_ += "; played:\n" + text;
+                message_ += "; played: " + (text.empty() ? std::string("(nothing)") : "\n" + text);
             }
         return false;
     }
@@ -398,8 +448,8 @@ ReplayOutcome PlayReplayHeadless(AppContext& app, const Replay& r) {
     run.script = r.script;
     run.frames = std::max<long long>(r.steps, 1);
     run.dump = false;
-    // The purse is read from the store as the run starts, as in the recorded run.
-    app.prefs.SetInt(keys::kTotalCoins, r.purse);
+    // The stored values the run reads (the bests, the purse) are those of the recorded run.
+    ApplyStore(r, app.prefs);
     std::unordered_multiset<long long> continues(r.continues.begin(), r.continues.end());
     run.feed = [&](long long frame, platform::Input&) {
         if (app.game && continues.count(frame)) app.game->Continue();

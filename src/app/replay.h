@@ -8,7 +8,7 @@
 //   tilecrypt replay 1
 //   seed 7
 //   mode endless              or: level NAME|FILE, or: scene NAME (a run outside the game)
-//   purse 12                  the banked coins when the run began
+//   store KEY int|text VALUE  a stored value the run read (the bests, the purse, ...)
 //   continues by call         the continue offer is taken by calling the controller's Continue
 //   note TEXT                 why it was written (a soak fault), shown when it is played
 //   input FRAME ...           one input event, as an --input script line (FRAME from 0)
@@ -28,6 +28,7 @@
 #include "engine/game_controller.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
+#include "platform/prefs.h"
 
 namespace platform {
 class Engine;
@@ -44,12 +45,18 @@ struct ReplayTurn {
     std::vector<std::pair<std::string, uint64_t>> fields;
 };
 
+struct StoredValue {
+    std::string key;
+    std::string value;
+    bool text = false;  // stored as text (else a whole number)
+};
+
 struct Replay {
     uint32_t seed = 0;
     bool endless = false;
     std::string level;  // empty: none
     std::string scene;  // empty: the game
-    int32_t purse = 0;
+    std::vector<StoredValue> store;
     bool continuesByCall = false;
     std::string note;
     platform::InputScript script;
@@ -65,8 +72,14 @@ bool ParseReplay(std::string_view text, std::string_view name, Replay& out, std:
 bool ReadReplayFile(const std::string& path, Replay& out, std::string& error);
 bool WriteReplayFile(const std::string& path, const Replay& r, std::string& error);
 
-// Tells when a turn has ended: after a step the controller waits for input and did not on the
-// step before, or a new board has come up.
+// The stored values a run reads that change its course (the bests, whose new values are written
+// masked: a draw from the generator; the purse; the checkpoint; what the start-up reads), as they
+// are in prefs now; and those of a replay put back into prefs (a key the replay lacks is removed).
+std::vector<StoredValue> RecordStore(const platform::Prefs& prefs);
+void ApplyStore(const Replay& r, platform::Prefs& prefs);
+
+// Tells when a turn has ended: after a step the controller waits for input again and has counted
+// an action since the last turn, or a new board has come up.
 class TurnWatch {
   public:
     // After a step, with the game's controller (null outside the game scene): true when a turn
@@ -78,6 +91,7 @@ class TurnWatch {
     const Map* lastMap_ = nullptr;
     GameController::State lastState_ = GameController::State::IDLE;
     int32_t lastFrameCount_ = 0;
+    int32_t lastAction_ = 0;
 };
 
 // The board's fields as a turn of a replay.

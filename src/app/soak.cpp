@@ -124,12 +124,12 @@ BotRun PlayBot(AppContext& app, uint32_t seed, int32_t rooms, long long stuckFra
     replay.seed = seed;
     replay.endless = true;
     replay.continuesByCall = true;
-    replay.purse = app.prefs.GetInt(keys::kTotalCoins, 0);
+    replay.store = RecordStore(app.prefs);
     Bot bot(seed);
     BoardChecks checks;
     long long lastRoomFrame = 0;
     int32_t lastRoomCount = 0;
-    int32_t lastPurse = 0;
+    int32_t lastPurse = app.prefs.GetInt(keys::kTotalCoins, 0);
 
     HeadlessRun run;
     run.endless = true;
@@ -177,10 +177,10 @@ BotRun PlayBot(AppContext& app, uint32_t seed, int32_t rooms, long long stuckFra
             e.RequestQuit();
         }
     };
-    lastPurse = replay.purse;
     const HeadlessResult result = RunHeadless(app, run);
     if (result.status != 0 && out.failure.empty()) out.failure = result.error;
     replay.note = out.failure;
+    out.replay = std::move(replay);
     return out;
 }
 
