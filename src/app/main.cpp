@@ -286,8 +286,10 @@ int main(int argc, char** argv) {
         platform::Log::SetEcho(options.verbose);
         platform::RecordingDesktop desktop;
         tc::InstallLocalServices(desktop, app->dataDir);
-        const tc::ReplayOutcome outcome = tc::PlayReplayHeadless(*app, replay);
+        const tc::ReplayOutcome outcome = tc::PlayReplayHeadless(*app, replay, !options.dump.empty());
         tc::GameServices::Install(nullptr);
+        if (!options.dump.empty() && !WriteDumpTo(options.dump, outcome.dump))
+            return Fail("could not write the dump to " + options.dump);
         std::fprintf(outcome.ok ? stdout : stderr, "%s\n", outcome.message.c_str());
         return outcome.ok ? 0 : 1;
     }

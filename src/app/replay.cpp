@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "actors/actor.h"
+#include "actors/puddler.h"
 #include "app/app.h"
 #include "app/harness.h"
 #include "board/map.h"
@@ -292,6 +293,8 @@ std::string BoardChecks::Check(const GameController& gc) {
     auto actors = [&](const std::vector<Actor*>& list) -> std::string {
         for (const Actor* a : list) {
             if (!a || !a->active || !a->solid) continue;
+            // A puddler that has dived lets others stand on its cell.
+            if (const auto* pu = dynamic_cast<const Puddler*>(a); pu && pu->asleep > 0) continue;
             const bool air = map->airOccupied.GetOr(a->pos, nullptr) == a;
             auto [it, added] = (air ? flying : bodies).try_emplace(a->pos, a);
             if (!added && it->second != a) return "two bodies on one cell: " + Where(*it->second) + " and " + Where(*a);
@@ -435,7 +438,7 @@ ContinueByCall::~ContinueByCall() {
     GameController::seams.openContinuePopUp = saved_;
 }
 
-ReplayOutcome PlayReplayHeadless(AppContext& app, const Replay& r) {
+ReplayOutcome PlayReplayHeadless(AppContext& app, const Replay& r, bool dump) {
     ReplayOutcome outcome;
     std::optional<ContinueByCall> byCall;
     if (r.continuesByCall) byCall.emplace();
@@ -447,7 +450,7 @@ ReplayOutcome PlayReplayHeadless(AppContext& app, const Replay& r) {
     run.seed = r.seed;
     run.script = r.script;
     run.frames = std::max<long long>(r.steps, 1);
-    run.dump = false;
+    run.dump = dump;
     // The stored values the run reads (the bests, the purse) are those of the recorded run.
     ApplyStore(r, app.prefs);
     std::unordered_multiset<long long> continues(r.continues.begin(), r.continues.end());
@@ -467,6 +470,7 @@ ReplayOutcome PlayReplayHeadless(AppContext& app, const Replay& r) {
         outcome.message = result.error;
         return outcome;
     }
+    outcome.dump = result.dump;
     outcome.ok = checker.Finish(result.steps);
     outcome.turns = checker.turnsChecked();
     outcome.badTurn = checker.badTurn;

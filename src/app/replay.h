@@ -173,9 +173,10 @@ struct ReplayOutcome {
     long long turns = 0;
     long long badTurn = 0;
     std::string badField;
+    std::string dump;  // with dump: the board at the end as the harness writes it
 };
 
 // Plays a replay headless from a clean process state.
-ReplayOutcome PlayReplayHeadless(AppContext& app, const Replay& r);
+ReplayOutcome PlayReplayHeadless(AppContext& app, const Replay& r, bool dump = false);
 
 }  // namespace tc
