@@ -14,6 +14,8 @@
 #include "services/saved_progress.h"
 #include "ui/init_game.h"
 #include "ui/level_table.h"
+#include "ui/pop_up.h"
+#include "ui/service_overlays.h"
 #include "ui/screens.h"
 #include "gfx/lib.h"
 #include "platform/atlas_builder.h"
@@ -21,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/ui/canvas.h"
 #include "ui/components.h"
+#include "ui/game_ui.h"
 
 namespace tc {
 
@@ -46,6 +49,7 @@ void InitSound(AppContext& app, platform::Engine& engine) {
 }  // namespace
 
 void EndGameScene(AppContext& app) {
+    app.hud.reset();
     if (!app.game) return;
     app.game->EndScene();
     app.game.reset();
@@ -53,6 +57,9 @@ void EndGameScene(AppContext& app) {
 }
 
 void EndScreens(AppContext& app) {
+    // The pop-ups' nodes go with the scene's tree.
+    PopUp::ResetClassState();
+    ServiceOverlay::ResetClassState();
     app.screen.reset();
     EndGameScene(app);
 }
@@ -66,6 +73,8 @@ void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& 
     app.game = std::make_unique<GameController>(stage);
     app.game->input = &engine.input;
     app.game->assets = &app.assets;
+    // The HUD first: the new game sets it up and the player's weapon shows on it.
+    app.hud = std::make_unique<GameUI>(stage, app.atlas, &engine.input);
     app.game->StartScene();
     // The game's music, except on the test board.
     if (app.sound && Map::name != "test") SoundManager::PlayMusic("marrowv4");
@@ -77,13 +86,23 @@ void GameStep(AppContext& app, platform::Engine& engine) {
     const platform::AppEvents& e = engine.events;
     if (e.focusLost || e.paused || e.quit) SavedProgress::Flush();
     if (app.game && engine.scenes.ActiveName() == kGameScene) {
+        if (app.hud) app.hud->OnAppEvents(e);
         app.game->Update();
+        if (app.hud) app.hud->Update();
     } else if (app.screen) {
         app.screen->Update();
     }
+    // After the game's step: the controller has seen the frame's keys first.
+    PopUp::StepAll(&engine.input);
     StepTransitions();
     // Loop fades advance once per frame, after the frame's game work.
     if (app.sound) SoundManager::Update();
+}
+
+void OnLifecycle(AppContext& app, platform::Engine& engine, const platform::AppEvents& events) {
+    if (!(events.focusLost || events.paused || events.resumed || events.quit)) return;
+    if (app.game && app.hud && engine.scenes.ActiveName() == kGameScene) GameUI::CheckpointSave();
+    SavedProgress::Flush();
 }
 
 void LoadLayouts(AppContext& app) {
@@ -97,6 +116,10 @@ void LoadLayouts(AppContext& app) {
         platform::Log::Line(e.Format(), platform::LogLevel::Warning);
     platform::ui::LayoutLibrary::current = &app.layouts;
     platform::ui::UiSystem::Reset();
+    InstallFocusMark(app);
+}
+
+void InstallFocusMark(const AppContext& app) {
     if (const platform::SpriteSheet* corner = app.atlas.Find("focusCorner"); corner && !corner->frames.empty())
         platform::ui::UiSystem::SetFocusMark(corner->frames.front());
 }
@@ -151,8 +174,8 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
 }
 
 std::vector<std::string> SceneNames() {
-    return {kIntroScene, kTitleScene, kModeSelectScene, kLevelSelectScene, kGameScene, kCongratsScene,
-            kTestBoardScene};
+    return {kIntroScene,  kTitleScene,       kModeSelectScene,     kLevelSelectScene, kGameScene,
+            kCongratsScene, kFailEndlessScene, kSettingsScreenScene, kTestBoardScene};
 }
 
 std::string SceneNameList() {
@@ -168,7 +191,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     });
     engine.scenes.Register(kGameScene,
                            [&app, &engine](platform::Stage& stage) { BuildGameScene(app, engine, stage); });
-    for (const char* name : {kIntroScene, kTitleScene, kModeSelectScene, kLevelSelectScene, kCongratsScene}) {
+    for (const char* name : {kIntroScene, kTitleScene, kModeSelectScene, kLevelSelectScene, kCongratsScene,
+                             kFailEndlessScene, kSettingsScreenScene}) {
         engine.scenes.Register(name, [&app, name](platform::Stage& stage) {
             EndScreens(app);
             app.screen = MakeScreen(name, stage, app.atlas, app.assets);
@@ -180,6 +204,7 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     // pressed this step acts in it and what the step builds is laid out before it is drawn.
     // The first screen is built for the real window (the engine has the camera fitted to it).
     platform::ui::UiSystem::LayoutAll(engine.stage);
+    engine.onLifecycle = [&app](platform::Engine& e, const platform::AppEvents& events) { OnLifecycle(app, e, events); };
     engine.onStep = [&app](platform::Engine& e) {
         platform::ui::UiSystem::Step(e.stage, e.input);
         GameStep(app, e);
@@ -196,6 +221,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
     app.host.initSound = [&app, &engine] { InitSound(app, engine); };
     app.host.quit = [&engine] { engine.RequestQuit(); };
     ScreenHost::inst = &app.host;
+    PopUp::atlas = &app.atlas;
+    ServiceOverlay::Install(&app.atlas);
     SavedProgress::store = &app.prefs;
     // Every scene, whichever opens first, starts from a started game.
     InitGame::Go(OverlayTemplate(app.atlas));

@@ -22,6 +22,7 @@
 namespace tc {
 
 class GameController;
+class GameUI;
 class Lib;
 
 struct AppContext {
@@ -55,6 +56,8 @@ struct AppContext {
     bool sound = false;
     std::unique_ptr<Lib> lib;
     std::unique_ptr<GameController> game;
+    // The game screen's HUD and swipe plate (made before the controller's first game).
+    std::unique_ptr<GameUI> hud;
     // The controller of the screen that is up, when it is not the game.
     std::unique_ptr<Screen> screen;
     // What the screens reach of the engine (installed as ScreenHost::inst by RegisterSceneBuilders).
@@ -71,6 +74,9 @@ bool StartUp(const Options& options, std::string_view argv0, std::string_view so
 // Reads the screen layouts of the asset root (the game's UI components known to the reader) and
 // makes them the UI's; bad files are logged and left out. StartUp runs it.
 void LoadLayouts(AppContext& app);
+// Gives the UI's focus mark the atlas's corner sprite (LoadLayouts does; a headless run does
+// again after its process reset).
+void InstallFocusMark(const AppContext& app);
 
 // Registers the scenes the executable knows, runs the start-up of the screens and loads the
 // first one (FirstScene of the options). The engine's step runs the controller of the screen
@@ -90,9 +96,13 @@ std::string SceneNameList();
 // over the stage that starts a new game of the selected level.
 void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& stage);
 // One engine step: the frame's flush on leaving the app, the UI, the controller of the screen
-// that is up (the game's frame entry in "Main"), the transition overlays, the sound fades.
+// that is up (the game's frame entry and its HUD in "Main", which pauses the game when the app
+// is left), the transition overlays, the sound fades.
 void GameStep(AppContext& app, platform::Engine& engine);
-// The game scene ends: the controller and its board go.
+// The app is being left or closed (the engine tells at once, step or no step): the tutorial
+// checkpoint of the game screen is stored and the store flushed.
+void OnLifecycle(AppContext& app, platform::Engine& engine, const platform::AppEvents& events);
+// The game scene ends: the HUD, the controller and its board go.
 void EndGameScene(AppContext& app);
 // Whatever screen is up goes (before its scene's tree is thrown away).
 void EndScreens(AppContext& app);

@@ -24,6 +24,9 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/xml.h"
+#include "ui/pop_up.h"
+#include "ui/game_ui.h"
+#include "ui/score_ui.h"
 #include "ui/screens.h"
 #include "ui/transition_canvas.h"
 
@@ -195,6 +198,40 @@ void WriteLines(std::ostream& out, const List& list, Each each) {
     if (!first) out << "\n  ";
 }
 
+std::string_view SpriteName(const platform::Sprite* s) {
+    return s ? std::string_view(s->name) : std::string_view();
+}
+
+// What the HUD shows: each counter's visibility and number, the weapon panel, the hint, the
+// clock and the swipe plate's direction; null with no HUD.
+void WriteHud(std::ostream& out, const GameUI* hud) {
+    if (!hud) {
+        out << "null";
+        return;
+    }
+    auto score = [&](const char* name, const ScoreUI* s) {
+        out << "\"" << name << "\":";
+        if (!s) {
+            out << "null";
+            return;
+        }
+        out << "{\"visible\":" << Bool(s->visible()) << ",\"value\":" << s->value()
+            << ",\"picture\":" << Bool(s->imageMode()) << "}";
+    };
+    out << "{";
+    score("roomScore", hud->roomScoreUI);
+    out << ",";
+    score("coins", hud->coinScoreUI);
+    out << ",";
+    score("levelNumber", hud->levelNumber);
+    out << ",";
+    score("charges", hud->weaponCharges);
+    out << ",\"weapon\":" << Str(SpriteName(hud->weapon ? hud->weapon->sprite() : nullptr))
+        << ",\"plate\":" << Str(SpriteName(hud->weaponPlate ? hud->weaponPlate->sprite() : nullptr))
+        << ",\"hint\":" << Bool(hud->tutorialShown()) << ",\"clock\":" << Bool(hud->clockVis)
+        << ",\"swipe\":" << Str(DirName(SwipePlate::swipe)) << "}";
+}
+
 }  // namespace
 
 void WriteDump(const GameController* game, long long frame, std::string_view scene, std::ostream& out) {
@@ -290,11 +327,14 @@ void WriteDump(const GameController* game, long long frame, std::string_view sce
         out << "null";
     }
     out << ",\n";
-    // A pop-up is up only when the pop-ups say so; which one, they do not tell yet.
-    const bool popUp = GameController::seams.popUpUp && GameController::seams.popUpUp();
-    out << "  \"popUp\": " << (popUp ? "{\"id\":null,\"state\":null}" : "null") << ",\n";
+    // The pop-up that is up, if any, and where it is in its transit.
+    if (const PopUp* p = PopUp::activePopUp) {
+        out << "  \"popUp\": {\"id\":" << Str(PopUp::IdName(p->id)) << ",\"state\":" << Str(PopUp::StateName(p->state))
+            << "},\n";
+    } else {
+        out << "  \"popUp\": null,\n";
+    }
     out << "  \"paused\": " << Bool(game && game->paused) << ",\n";
-
     // The endless generator's state: rooms counted, live rooms, the gates on the board, the shop due.
     out << "  \"roomCount\": " << Room::roomCount << ",\n";
     out << "  \"rooms\": [";
@@ -314,7 +354,10 @@ void WriteDump(const GameController* game, long long frame, std::string_view sce
         });
     }
     out << "],\n";
-    out << "  \"shoppingTime\": " << Bool(Room::shoppingTime) << "\n";
+    out << "  \"shoppingTime\": " << Bool(Room::shoppingTime) << ",\n";
+    out << "  \"hud\": ";
+    WriteHud(out, game ? GameUI::inst : nullptr);
+    out << "\n";
 
     out << "}\n";
 }
@@ -395,7 +438,7 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     // Every run starts as a fresh process would, whatever ran before it.
     EndScreens(app);
     ResetProcessState();
-    ResetScreenState();
+    InstallFocusMark(app);
     app.sound = false;
     app.seed = run.seed;
     app.level.reset();
@@ -408,6 +451,10 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
         }
         app.level = std::move(level);
     }
+    if (run.endlessLevel) {
+        GameController::endlessOnLevel = true;
+        GameController::mode = GameController::Mode::ENDLESS;
+    }
     const std::string first = run.scene.empty() ? std::string(kGameScene) : run.scene;
     const bool game = first == kGameScene;
 
@@ -417,6 +464,7 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
     backend->pixelHeight = app.options.windowHeight;
     platform::HeadlessBackend& headless = *backend;
     headless.script = run.script;
+    headless.appEvents = run.appEvents;
     MovesPlayer moves(run.moves);
     const platform::Scenes* scenes = nullptr;
     headless.feeder = [&](long long step, platform::Input& input) {

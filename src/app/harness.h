@@ -57,7 +57,7 @@ class MovesPlayer {
 // written by their names. The layout is stable: one key per line, one array entry per line, and
 // new keys go at the end (README.md lists every key).
 // Then the screens: the transition running ({state, kind}, null when none), the pop-up up ({id,
-// state}, null when none) and whether the game is paused. Outside the game scene (gc null) the
+// state}, null when none), whether the game is paused, and what the HUD shows (null: no HUD). Outside the game scene (gc null) the
 // board's keys hold null, zero or empty values.
 void WriteDump(const GameController* gc, long long frame, std::string_view scene, std::ostream& out);
 std::string DumpJson(const GameController* gc, long long frame, std::string_view scene);
@@ -73,6 +73,8 @@ struct HeadlessRun {
     std::string scene;
     std::string level;  // empty: no level selected (the map reads "Levels/test")
     bool endless = false;  // the endless dungeon instead of a level
+    // The level is played as an endless run (GameController::endlessOnLevel).
+    bool endlessLevel = false;
     std::optional<uint32_t> seed;
     std::string moves;
     // With moves: the most steps to run. Without: exactly this many; 0 runs until the controller
@@ -94,6 +96,9 @@ struct HeadlessRun {
     std::function<void(GameController& gc)> atEnd;
     // Write the board as JSON at the end (the result's dump).
     bool dump = true;
+    // Lifecycle events the back end reports on a pump (counted from 0), steps or not (a
+    // minimised app runs none).
+    std::function<void(long long pump, platform::AppEvents& events)> appEvents;
 };
 
 struct HeadlessResult {

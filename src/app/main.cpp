@@ -15,28 +15,29 @@
 #include "app/app.h"
 #include "app/check_layouts.h"
 #include "app/check_level.h"
-#include "app/level_text.h"
 #include "app/replay.h"
 #include "app/soak.h"
-#include "app/solver.h"
-#include "platform/headless/headless_desktop.h"
-#include "platform/sdl/sdl_desktop.h"
-#include "services/game_services.h"
-#include "services/local_services.h"
 #include "app/harness.h"
+#include "app/level_text.h"
 #include "app/options.h"
+#include "app/solver.h"
 #include "audio/wav_export.h"
+#include "core/game_name.h"
 #include "core/stored_keys.h"
 #include "engine/game_controller.h"
 #include "gfx/asset_check.h"
-#include "ui/transition_canvas.h"
 #include "platform/atlas_dump.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/headless_desktop.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/png_write.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_desktop.h"
+#include "services/game_services.h"
+#include "services/local_services.h"
+#include "ui/transition_canvas.h"
 
 #ifndef TILECRYPT_SOURCE_ASSETS
 #define TILECRYPT_SOURCE_ASSETS ""
@@ -314,6 +315,7 @@ int main(int argc, char** argv) {
         run.scene = first;
         run.level = options.level;
         run.endless = options.endless;
+        run.endlessLevel = options.endlessLevel;
         if (options.seed) run.seed = *options.seed;
         run.moves = options.moves;
         run.frames = options.frames;
@@ -345,6 +347,10 @@ int main(int argc, char** argv) {
     }
     if (options.seed) app->seed = *options.seed;
     app->endless = options.endless;
+    if (options.endlessLevel) {
+        tc::GameController::endlessOnLevel = true;
+        tc::GameController::mode = tc::GameController::Mode::ENDLESS;
+    }
     app->sound = !options.headless;
     const bool scripted = !options.moves.empty() || !options.dump.empty() || !script.empty() || !options.replay.empty();
 
@@ -358,8 +364,10 @@ int main(int argc, char** argv) {
         backend = std::move(headless);
     } else {
         platform::sdl::SdlOptions sdl;
+        sdl.title = std::string(tc::kGameName);
         sdl.width = options.windowWidth;
         sdl.height = options.windowHeight;
+        sdl.title = std::string(tc::kGameName);
         sdl.screenshotPath = options.screenshot;
         sdl.screenshotAfterFrames = options.frames;
         // Scripted play steps once per frame, so the moves and the dump do not hang on timing.

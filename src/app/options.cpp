@@ -53,6 +53,8 @@ std::string UsageText() {
            "                         with status 3\n"
            "  --endless              play the endless dungeon (with --seed N, the same rooms every\n"
            "                         time); a death starts a new run\n"
+           "  --endless-level        play --level as an endless run: a death offers the continue,\n"
+           "                         giving up shows the fail screen\n"
            "  --moves STRING         play one move per turn: U, R, D or L is pressed when the game\n"
            "                         waits for input and released when it waits again; \".\" lets\n"
            "                         one waiting frame pass. The run ends when the moves are done\n"
@@ -121,6 +123,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.help = true;
         } else if (a == "--headless") {
             out.headless = true;
+        } else if (a == "--endless-level") {
+            out.endlessLevel = true;
         } else if (a == "--verbose") {
             out.verbose = true;
         } else if (a == "--assets") {

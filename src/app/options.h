@@ -47,6 +47,7 @@ struct Options {
     bool soakSeedsGiven = false;
     std::string soakOut = "soak-replays";  // --soak-out DIR: the replays of failed runs
     bool soakOutGiven = false;
+    bool endlessLevel = false;  // --endless-level: --level played as an endless run
 };
 
 // The scene a run opens on: --scene, else the game when --level or --moves is given, else the

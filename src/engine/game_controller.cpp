@@ -114,12 +114,11 @@ void GameController::Update() {
         return;
     }
     if (input && (input->GetKeyDown(platform::Key::P) || input->GetKeyDown(platform::Key::Escape))) {
+        // The controller sees these keys before any pop-up does: an open pause panel is closed
+        // here, and sees itself closing when its own frame comes.
         if (!paused) {
             PauseGame();
-        } else if (!seams.popUpUp) {
-            // Until the pause pop-up exists, the key that paused the game resumes it.
-            UnPauseGame();
-        } else if (seams.popUpUp() && seams.popUpOpen && seams.popUpOpen()) {
+        } else if (PopUpUp() && seams.popUpOpen && seams.popUpOpen()) {
             if (seams.closePopUp) seams.closePopUp();
             UnPauseGame();
         }
@@ -397,7 +396,12 @@ void GameController::PauseGame() {
     // The board's animations are all driven from Loop, which a pause skips, so nothing else
     // needs freezing.
     paused = true;
-    if (seams.openPausePopUp) seams.openPausePopUp(map && Map::procedural);
+    if (seams.openPausePopUp) seams.openPausePopUp((map && Map::procedural) || mode == Mode::ENDLESS);
+    // Without its panel nothing could resume the game: it goes on.
+    if (!PopUpUp()) {
+        paused = false;
+        platform::Log::Line("no pause pop-up could be shown: the game goes on");
+    }
 }
 
 void GameController::UnPauseGame() {
@@ -453,7 +457,7 @@ void GameController::NewGame() {
     destructLog.clear();
     if (seams.makeBackGfx) backGfx = seams.makeBackGfx(*this);
 
-    const bool endless = mode == Mode::ENDLESS || testEndlessMode;
+    const bool endless = (mode == Mode::ENDLESS && !endlessOnLevel) || testEndlessMode;
     if (testEndlessMode) SetMode(Mode::ENDLESS);
     // Chests of a board that was not generated never drop weapons.
     if (!endless) Room::WeaponDrop() = 0;
@@ -468,9 +472,11 @@ void GameController::NewGame() {
     KeepAnchorsOnCamera();
     state = State::IDLE;
 
-    const bool hints = seams.tutorialHintsOn && seams.tutorialHintsOn();
     levelNumber = mode == Mode::ENDLESS ? 0 : selectedLevelN + 1;
     if (seams.newGameHud) seams.newGameHud(*this);
+    // Read after the HUD is set up: it drops the hints when the first level's hint cannot be
+    // made, and then the level number shows in its place.
+    const bool hints = seams.tutorialHintsOn && seams.tutorialHintsOn();
     levelNumberAlpha = 1;
     levelNumberVisible = Map::firstPlay && !hints;
     fadeLevelNumberCount = levelNumberVisible ? FADE_LEVEL_NUMBER_DELAY : 0;
@@ -730,6 +736,7 @@ void GameController::ResetClassState() {
     levelCount = 40;
     paidGame = false;
     watchedIncentivizedAd = false;
+    endlessOnLevel = false;
     SpriteObjects::ResetClassState();
 }
 

@@ -247,6 +247,10 @@ class GameController : public Controller {
     static inline std::optional<HideInt> totalCoins;
     // The number of levels in the level table (the usage reports' ranges); 40.
     static inline int32_t levelCount = 40;
+    // An endless run played on the selected level's board instead of generated rooms (the
+    // --endless-level switch): the continue offer, the endless pause panel and the fail screen
+    // on a board made by hand.
+    static inline bool endlessOnLevel = false;
     static inline bool paidGame = false;
     static inline bool watchedIncentivizedAd = false;
     static inline ControllerSeams seams;

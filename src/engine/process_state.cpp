@@ -1,5 +1,7 @@
 #include "engine/process_state.h"
 
+#include <vector>
+
 #include "actors/actor.h"
 #include "audio/sound_manager.h"
 #include "board/map.h"
@@ -17,8 +19,24 @@
 #include "gfx/lib.h"
 #include "platform/log.h"
 #include "platform/node.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/time_of_day.h"
 
 namespace tc {
+
+namespace {
+
+std::vector<StateReset>& StateResets() {
+    static std::vector<StateReset> resets;
+    return resets;
+}
+
+}  // namespace
+
+bool AddStateReset(StateReset reset) {
+    if (reset) StateResets().push_back(reset);
+    return true;
+}
 
 void ResetProcessState() {
     Rng::Reset();
@@ -44,6 +62,11 @@ void ResetProcessState() {
     Gfx::ResetClassState();
     DepthSorter::ResetClassState();
     SoundManager::ResetClassState();
+
+    // The UI toolkit: pointers, capture, focus and the focus mark; the system's clock.
+    platform::ui::UiSystem::Reset();
+    platform::ui::WallClock::Set(nullptr);
+    for (StateReset reset : StateResets()) reset();
 }
 
 }  // namespace tc

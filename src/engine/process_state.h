@@ -5,4 +5,10 @@ namespace tc {
 
 void ResetProcessState();
 
+// The folders above the engine (the screens) add the reset of their own class-level state here,
+// from a static initialiser of the file that holds it; ResetProcessState runs them last, in the
+// order they were added. Always returns true (for the initialiser).
+using StateReset = void (*)();
+bool AddStateReset(StateReset reset);
+
 }  // namespace tc

@@ -52,6 +52,7 @@ bool Engine::Frame() {
     const double elapsed = backend_->Pump(input, fresh);
     Merge(events, fresh);
     FitScreen();
+    if (onLifecycle && (fresh.focusLost || fresh.paused || fresh.resumed || fresh.quit)) onLifecycle(*this, fresh);
     if (fresh.quit) quit_ = true;
     // Minimised: the clock stops. Losing focus does not stop it: the game sees the event in its
     // next step and pauses itself (its pause pop-up), which it could not do with no step to run.

@@ -50,6 +50,10 @@ public:
 
     // The game's step, run 30 times per second of game time.
     std::function<void(Engine&)> onStep;
+    // Called at once, in the pump that reports it, when the app loses focus, is minimised or
+    // restored, or is closing: no step may follow (a minimised app runs none, a quit ends the
+    // steps), so what must be kept is kept here. The next step still sees the events.
+    std::function<void(Engine&, const AppEvents&)> onLifecycle;
 
     // Takes the back end's screen size into stage.camera (pixel size, and the orthographic size
     // that fits it) when it differs from what the camera has. Done when the engine is made, so

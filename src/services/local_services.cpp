@@ -74,11 +74,13 @@ void LocalServices::ReportAchievement(std::string_view achievementId) {
 }
 
 void LocalServices::ShowLeaderboard(std::string_view leaderboardId) {
-    Log::Line("leaderboard screen asked for (" + Printable(leaderboardId) + "); it comes with the front end");
+    Log::Line("leaderboard screen asked for (" + Printable(leaderboardId) + ")");
+    if (showScreen) showScreen("leaderboards");
 }
 
 void LocalServices::ShowAchievements() {
-    Log::Line("achievements screen asked for; it comes with the front end");
+    Log::Line("achievements screen asked for");
+    if (showScreen) showScreen("achievements");
 }
 
 void LocalServices::ShowExitConfirm() {

@@ -34,8 +34,8 @@ class LocalServices : public GameServices {
     void SubmitScore(std::string_view leaderboardId, int32_t score) override;
     // The first report's time is kept; later ones, from this process or another, change nothing.
     void ReportAchievement(std::string_view achievementId) override;
-    // The leaderboard and achievement screens and the exit dialog belong to the front end; these
-    // log that they were asked for.
+    // The leaderboard and achievement screens belong to the front end (showScreen); the exit
+    // dialog too, and is only logged here.
     void ShowLeaderboard(std::string_view leaderboardId) override;
     void ShowAchievements() override;
     void ShowExitConfirm() override;
@@ -49,7 +49,12 @@ class LocalServices : public GameServices {
     // Opens url in the browser when CheckLink accepts it; anything else is logged and refused.
     void OpenLink(std::string_view url);
 
-    // What the profile holds (for the screens to come, and for tests).
+    // Shows the front end's screen of the profile's leaderboards ("leaderboards") or
+    // achievements ("achievements"); installed by the front end (without it the asks are only
+    // logged).
+    static inline std::function<void(std::string_view screen)> showScreen;
+
+    // What the profile holds (for the front end's screens, and for tests).
     const ServicesStore& store() const { return store_; }
 
   private:

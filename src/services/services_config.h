@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/game_name.h"
+
 namespace tc {
 
 // The achievements in the order of their numbers (the number indexes achievementIds).
@@ -27,9 +29,11 @@ struct ServicesConfig {
         "ach_slayer",   "ach_rich",   "ach_icky",       "ach_morbid",    "ach_bacon",
         "ach_king",     "ach_castle", "ach_reanimator",
     };
-    // The maker's page of games. The reserved example domain stands in until the real page
-    // exists; whatever is set here is checked like any other link before it is opened.
-    std::string moreGamesUrl = "https://tilecrypt.example/more-games";
+    // The maker's page of games: configuration with no default. Empty, the screens hide the
+    // button that opens it; whatever is set is checked like any other link before it is opened.
+    std::string moreGamesUrl;
+    // The game's own page, which the share messages end with.
+    std::string webAddress = "https://tilecrypt.example/";
 
     // The identifier of achievement number n ("" outside 0..12).
     std::string_view AchievementId(int n) const;

@@ -6,6 +6,7 @@
 
 #include "platform/ui/layout.h"
 #include "ui/image_text.h"
+#include "ui/pop_up.h"
 #include "ui/score_ui.h"
 #include "ui/small_widgets.h"
 
@@ -115,6 +116,13 @@ bool MakeRollOverDip(Element& e, Fields& f) {
     return true;
 }
 
+bool MakePopUpLook(Element& e, Fields& f) {
+    PopUpLook& p = e.Add<PopUpLook>();
+    static const char* const kTransit[3] = {"SLIDE", "EXPAND", "SLIDE_UP"};
+    p.closingButton = f.Text("closingButton", "");
+    return ReadAlign(f, "transit", p.transit, kTransit);
+}
+
 bool MakeFadeImages(Element& e, Fields& f) {
     FadeImages& d = e.Add<FadeImages>();
     d.frames = f.Int("frames", d.frames);
@@ -134,6 +142,7 @@ void RegisterUiComponents() {
         return true;
     });
     ComponentRegistry::Register("FadeImages", MakeFadeImages);
+    ComponentRegistry::Register("PopUp", MakePopUpLook);
     ComponentRegistry::Register("FPS", [](Element& e, Fields&) {
         e.Add<FPS>();
         return true;

@@ -13,6 +13,7 @@
 #include "platform/ui/layout.h"
 #include "services/game_services.h"
 #include "services/saved_progress.h"
+#include "ui/end_screens.h"
 #include "ui/init_game.h"
 #include "ui/level_table.h"
 #include "ui/screen_host.h"
@@ -33,10 +34,6 @@ void InitGoogleServicesButton(ui::Element* e) {
     if (!e) return;
     if (ui::Button* b = e->Get<ui::Button>()) b->interactable = false;
     e->SetActive(false);
-}
-
-void OpenSettings() {
-    TransitionCanvas::ToScene("Settings", nullptr, Transition::SLIDE);
 }
 
 }  // namespace
@@ -354,20 +351,6 @@ void LevelSelectScreen::Update() {
         b.over = over;
         ShowNumber(b);
     }
-}
-
-// --- CongratsStandIn ---
-
-CongratsStandIn::CongratsStandIn(platform::Stage& stage_, const platform::Atlas& atlas_)
-    : ScreenBase(stage_, atlas_, "congrats") {
-    platform::Log::Line("no congratulations screen yet: its stand-in goes back to the level select");
-    SoundManager::PlayMusic(SoundManager::WIN_FANFARE, 0, false);
-    auto back = [] { TransitionCanvas::ToScene("LevelSelect", nullptr, Transition::SLIDE); };
-    Wire("nextButton", back, false);
-    if (canvas) canvas->onBack = [back] {
-        if (!TransitionCanvas::Running()) back();
-    };
-    ui::UiSystem::SetFocus(ButtonAt("nextButton"));
 }
 
 }  // namespace tc

@@ -1,6 +1,6 @@
 #pragma once
-// The screens before the game: the intro sting, the title, the mode select, the level select
-// and the stand-in congratulations screen. Each builds its layout (assets/Layouts) into the
+// The screens before the game: the intro sting, the title, the mode select and the level
+// select (the end screens and the settings are in end_screens.h). Each builds its layout (assets/Layouts) into the
 // scene's fresh tree, wires its controls by name, and runs once per frame while it is up. Every
 // press is ignored while a transition runs, so no press changes state twice.
 #include <array>
@@ -93,13 +93,6 @@ class LevelSelectScreen : public ScreenBase {
     void Setup(LevelButton& b, int32_t index);
     void ShowNumber(LevelButton& b);
     void ShowPageDots();
-};
-
-// Stands in for the congratulations screen after the last level of a pack: one button (and the
-// back key) back to the level select.
-class CongratsStandIn : public ScreenBase {
-  public:
-    CongratsStandIn(platform::Stage& stage, const platform::Atlas& atlas);
 };
 
 }  // namespace tc

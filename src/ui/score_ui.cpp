@@ -68,7 +68,8 @@ void ScoreUI::UpdateDigits() {
     imageMode_ = false;
     std::string text = std::to_string(value_);
     while (int(text.size()) < minDigits) text.insert(text.begin(), '0');
-    if (int(text.size()) > maxDigits) text.resize(size_t(maxDigits));
+    // A number that does not fit shows the most that does: all nines.
+    if (int(text.size()) > maxDigits) text.assign(size_t(maxDigits), '9');
     const bool small = smallDigits >= 1 && int(text.size()) >= smallDigits && smallSprites.size() == 10;
     inUse_ = small ? &smallSprites : &sprites;
     const auto& set = *inUse_;

@@ -17,7 +17,7 @@ class ScoreUI : public platform::ui::Component {
   public:
     // --- fields (set before the first redraw, or call InitDigits after changing maxDigits) ---
     int minDigits = 1;    // padded with leading zeros to this many digits
-    int maxDigits = 2;    // digit images; a longer number is cut to its first maxDigits digits
+    int maxDigits = 2;    // digit images; a longer number shows maxDigits nines
     int tracking = 2;     // gap between digits and after the symbol, in UI units
     int smallDigits = 0;  // from this many digits on the small set is used (0: never)
     std::vector<const platform::Sprite*> sprites;       // the digit set, index = digit
@@ -42,7 +42,7 @@ class ScoreUI : public platform::ui::Component {
 
     // Destroys every child except the symbol and makes maxDigits digit images.
     void InitDigits();
-    // Redraws: pads and cuts the number, picks the digit set, sizes and places the digits and the
+    // Redraws: pads the number (or shows nines when it does not fit), picks the digit set, sizes and places the digits and the
     // symbol so the group is centred on offset.
     void UpdateDigits();
     // Shows one picture at offset in place of the digits, until the next redraw.

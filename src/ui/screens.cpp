@@ -3,11 +3,18 @@
 #include <utility>
 
 #include "engine/game_controller.h"
+#include "engine/process_state.h"
 #include "platform/atlas.h"
 #include "platform/ui/layout.h"
+#include "ui/end_screens.h"
 #include "ui/front_screens.h"
+#include "ui/image_text.h"
+#include "ui/game_ui.h"
 #include "ui/init_game.h"
 #include "ui/level_table.h"
+#include "ui/small_widgets.h"
+#include "ui/pop_up.h"
+#include "ui/service_overlays.h"
 #include "ui/transition_canvas.h"
 
 namespace tc {
@@ -24,6 +31,8 @@ void InstallScreenSeams() {
         TransitionCanvas::ToScene(scene, std::move(fallback), kind);
     };
     s.tutorialLevelWon = [](GameController& gc) { LevelSelectUI::TutorialLevelWon(gc); };
+    InstallPopUpSeams();
+    InstallHudSeams();
 }
 
 std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage, const platform::Atlas& atlas,
@@ -32,8 +41,7 @@ std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage
     if (name == kTitleScene) return std::make_unique<TitleUI>(stage, atlas);
     if (name == kModeSelectScene) return std::make_unique<ModeSelectUI>(stage, atlas);
     if (name == kLevelSelectScene) return std::make_unique<LevelSelectScreen>(stage, atlas);
-    if (name == kCongratsScene) return std::make_unique<CongratsStandIn>(stage, atlas);
-    return nullptr;
+    return MakeEndScreen(name, stage, atlas);
 }
 
 namespace {
@@ -105,6 +113,18 @@ void ResetScreenState() {
     TransitionCanvas::ResetClassState();
     InitGame::ResetClassState();
     LevelSelectUI::ResetClassState();
+    ImageText::ResetClassState();
+    FPS::value = 0;
+    FrameSkip::yes = false;
+    PopUp::ResetClassState();
+    ServiceOverlay::ResetClassState();
+    SettingsUI::backButtonScene.clear();
+    GameUI::ResetClassState();
 }
+
+namespace {
+// ResetProcessState resets the screens too.
+[[maybe_unused]] const bool kScreenStateReset = AddStateReset(&ResetScreenState);
+}  // namespace
 
 }  // namespace tc

@@ -32,9 +32,11 @@ inline constexpr const char* kModeSelectScene = "ModeSelect";
 inline constexpr const char* kLevelSelectScene = "LevelSelect";
 inline constexpr const char* kMainScene = "Main";
 inline constexpr const char* kCongratsScene = "Congrats";
+inline constexpr const char* kFailEndlessScene = "FailEndless";
+inline constexpr const char* kSettingsScreenScene = "Settings";
 
 // The controller of a screen scene ("Intro", "Title", "ModeSelect", "LevelSelect",
-// "Congrats"), built into the stage's fresh scene tree; null for any other name.
+// "Congrats", "FailEndless", "Settings"), built into the stage's fresh scene tree; null for any other name.
 std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage, const platform::Atlas& atlas,
                                    const platform::Assets& assets);
 
@@ -42,14 +44,15 @@ std::unique_ptr<Screen> MakeScreen(std::string_view name, platform::Stage& stage
 TransitionCanvas::Template OverlayTemplate(const platform::Atlas& atlas);
 
 // Installs the controller's seams that the screens fill: whether a transition runs, a transition
-// with an action behind it, a change of scene, and a won tutorial level.
+// with an action behind it, a change of scene, a won tutorial level, and the HUD's.
 void InstallScreenSeams();
 
 // The transition overlays' frame (after the screen's or the game's own).
 void StepTransitions();
 
 // Every piece of the screens' class-level state back to a fresh process's: no overlay, the
-// start-up not run, no level tables.
+// start-up not run, no level tables, no text font map, no frame count. ResetProcessState runs
+// it as well.
 void ResetScreenState();
 
 }  // namespace tc

@@ -57,11 +57,18 @@ void FadeImages::Start() {
 }
 
 void FadeImages::Fade() {
-    if (frames <= 0) frames = 1;
+    for (platform::ui::Animator* a : animators) a->enabled = false;
+    color_ = platform::Color::White();
+    if (frames <= 0) {
+        // No frames to fade over: gone at once.
+        color_.a = 0;
+        for (platform::ui::Image* img : images) img->SetColor(color_);
+        fading_ = false;
+        node().Destroy();
+        return;
+    }
     fading_ = true;
     step_ = 1.f / float(frames);
-    color_ = platform::Color::White();
-    for (platform::ui::Animator* a : animators) a->enabled = false;
 }
 
 void FadeImages::Update() {

@@ -56,7 +56,8 @@ class RollOverOut : public platform::ui::Component {
 
 // Fade(): over `frames` steps the images go from opaque white to transparent (a fade over n steps
 // shows the alphas (n - 1)/n, ..., 1/n, 0) with their animators stopped, and then the fader's
-// element is destroyed. Steps that FrameSkip marks skipped do not count.
+// element is destroyed (at once, transparent, when frames is 0 or less). Steps that FrameSkip
+// marks skipped do not count.
 class FadeImages : public platform::ui::Component {
   public:
     int frames = 30;

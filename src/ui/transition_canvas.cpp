@@ -11,6 +11,7 @@
 #include "platform/node.h"
 #include "platform/scenes.h"
 #include "services/saved_progress.h"
+#include "ui/game_ui.h"
 #include "ui/screen_host.h"
 
 namespace tc {
@@ -224,8 +225,7 @@ void TransitionCanvas::RunChangeOver() {
     platform::Scenes* scenes = HostScenes();
     if (scenes && scenes->CanLoad(scene)) {
         // Leaving the game forgets the tutorial checkpoint.
-        if (scenes->ActiveName() == "Main" && scene != "Main" && GameController::mode == GameController::Mode::TUTORIAL)
-            SavedProgress::SetText(keys::kCheckpointStart, "");
+        if (scenes->ActiveName() == "Main" && scene != "Main") GameUI::ClearCheckpoint();
         GameController::TrackGameEvents(scene);
         scenes->LoadAsync(scene);
         return;

@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "audio/sound_manager.h"
+#include "core/game_name.h"
 #include "gfx/camera_control.h"
 #include "platform/log.h"
 #include "platform/ui/layout.h"
 #include "services/game_services.h"
 #include "services/saved_progress.h"
+#include "ui/image_text.h"
 #include "ui/screen_host.h"
 
 namespace tc {
@@ -129,6 +131,10 @@ void AndroidQuit::Build(platform::Node& parent, const platform::Atlas& atlas) {
     if (!lib) return;
     root = lib->Build("quitConfirm", parent, {&atlas, nullptr, nullptr});
     if (!root) return;
+    if (auto* q = platform::ui::Element::Find(root->node(), "Panel/question")) {
+        // The font has no question mark: the question is the words alone.
+        if (auto* text = q->Get<ImageText>()) text->SetText(Question());
+    }
     if (auto* yes = platform::ui::Element::Find(root->node(), "Panel/YesButton")) {
         if (auto* b = yes->Get<platform::ui::Button>()) {
             b->AddListener([] { SoundManager::UIButtonSound(); });
@@ -155,6 +161,8 @@ void AndroidQuit::Hide() {
     if (!root) return;
     root->SetActive(false);
 }
+
+std::string AndroidQuit::Question() { return "quit " + std::string(kGameName); }
 
 bool AndroidQuit::shown() const {
     return root && root->node().activeSelf();

@@ -78,8 +78,8 @@ class Carousel {
     int step_ = 0;
 };
 
-// The exit confirmation: a panel over the screen with Yes and No. Yes flushes the stores and
-// ends the app; No, Escape or pad B closes it.
+// The exit confirmation: a panel over the screen with the question, Yes and No. Yes flushes the
+// stores and ends the app; No, Escape or pad B closes it.
 class AndroidQuit {
   public:
     // Builds the panel (hidden) from the "quitConfirm" layout under parent.
@@ -89,6 +89,8 @@ class AndroidQuit {
     bool shown() const;
     // Ends the application.
     static void Quit();
+    // The question the panel asks ("quit" and the game's name; shown in capitals).
+    static std::string Question();
 
     platform::ui::Element* root = nullptr;
 };

@@ -133,7 +133,7 @@ TEST(HarnessCommandLine, ExitStatusesAndOneLineReasons) {
         {"--frames 1000001", 2, "--frames can be at most 1000000, not 1000001"},
         {"--frames 99999999999999999999", 2, "--frames can be at most 1000000"},
         {"--frames 1e3", 2, "--frames needs a whole number from 1 to 1000000"},
-        {"--scene nowhere", 2, "no scene named 'nowhere' (the scenes are Intro, Title, ModeSelect, LevelSelect, Main, Congrats, testboard)", kNoDisplay},
+        {"--scene nowhere", 2, "no scene named 'nowhere' (the scenes are Intro, Title, ModeSelect, LevelSelect, Main, Congrats, FailEndless, Settings, testboard)", kNoDisplay},
         {"--check-level '" + dir.path() + "'", 2, "is a folder"},
         {"--export-audio '" + dir / "no/such/folder" + "'", 2,
          "its parent " + dir / "no/such" + " does not exist"},
@@ -200,8 +200,10 @@ TEST(HarnessCommandLine, DumpNamesTheBoardAsTheRulesDo) {
                                         "  \"camera\": \\{\"x\":-?[0-9.e+-]+,\"y\":-?[0-9.e+-]+\\},\n"
                                         "  \"totalCoins\": 0,\n  \"paidGame\": false,\n"
                                         "  \"bests\": \\{\"coins\":0,\"room\":0,\"roomPaid\":0\\},\n"
-                                        "  \"transition\": null,\n  \"popUp\": null,\n  \"paused\": false,\n  \"roomCount\": 0,\n")))
-        << d.substr(d.size() > 300 ? d.size() - 300 : 0);
+                                        "  \"transition\": null,\n  \"popUp\": null,\n  \"paused\": false,\n  \"roomCount\": 0,\n")));
+    EXPECT_TRUE(std::regex_search(d, std::regex("\n  \"shoppingTime\": false,\n"
+                                                "  \"hud\": \\{\"roomScore\":[^\n]*\"swipe\":\"NONE\"\\}\n\\}\n$")))
+        << d.substr(d.size() > 400 ? d.size() - 400 : 0);
 }
 
 // The counters and the camera in the dump are the controller's and the stage's own.

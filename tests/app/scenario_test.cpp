@@ -401,20 +401,6 @@ TEST(TurnScenario, DeathRestartGoesThroughTheTransition) {
 
 // --- the frame entry ---
 
-TEST(TurnScenario, PauseKeyHoldsTheGameAndResumesIt) {
-    ScenarioOptions o = Options("corridor", "", 20);
-    o.script.Press(0, platform::Key::P);
-    o.script.Release(1, platform::Key::P);
-    o.script.Press(2, platform::Key::Right);
-    o.script.Press(9, platform::Key::P);
-    const Scenario s = RunScenario(o);
-    ASSERT_EQ(s.result.status, 0) << s.result.error;
-    for (long long n = 1; n <= 10; ++n) EXPECT_EQ(s.at(n).player, kCorridorStart) << "step " << n;
-    // Paused frames still count; the frame of the key itself does nothing else.
-    EXPECT_EQ(s.at(9).frameCount, 8);
-    EXPECT_EQ(s.at(11).player, Pos(2, 1));
-}
-
 TEST(TurnScenario, RestartKeyStartsTheLevelAgain) {
     ScenarioOptions o = Options("corridor", "", 12);
     o.script.Press(0, platform::Key::Right);

@@ -131,7 +131,8 @@ std::string WhereTheGameIs(const std::string& dump) {
 
 // An --input script in the window: its events go into the window's own event queue on their
 // frames, and the game plays exactly as the headless run of the same script does. Right is held
-// (the quick phases of a held key), losing focus lets go of it, and a tap walks down.
+// (the quick phases of a held key), losing focus lets go of it and pauses the game, Escape
+// resumes it, and a tap walks down.
 TEST(WindowWalk, InputScriptPlaysAsItDoesHeadless) {
     if (!testsupport::VirtualDisplay::Available())
         GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
@@ -139,9 +140,9 @@ TEST(WindowWalk, InputScriptPlaysAsItDoesHeadless) {
     const std::string script = dir / "walk.txt";
     {
         std::ofstream out(script);
-        out << "0 press Right\n14 focus lost\n20 tap Down\n";
+        out << "0 press Right\n14 focus lost\n40 tap Escape\n50 tap Down\n";
     }
-    for (long long frames : {12, 30}) {
+    for (long long frames : {12, 60}) {
         SCOPED_TRACE("--frames " + std::to_string(frames));
         const std::string args = "--input '" + script + "' --frames " + std::to_string(frames);
         const Walked window = PlayWalk20(args);
@@ -150,11 +151,33 @@ TEST(WindowWalk, InputScriptPlaysAsItDoesHeadless) {
         ASSERT_EQ(headless.status, 0) << headless.output;
         EXPECT_EQ(Frame(window.dump), frames);
         EXPECT_EQ(WhereTheGameIs(window.dump), WhereTheGameIs(headless.dump));
-        if (frames == 30) {
+        if (frames == 60) {
             // Three turns right, then one down.
             EXPECT_EQ(PlayerField(window.dump, "x"), 4) << window.dump.substr(0, 600);
             EXPECT_EQ(PlayerField(window.dump, "y"), 2);
         }
+    }
+}
+
+// A mouse drag in the window walks the player as it does headless: 19 pixels (6.33 UI units at 3
+// pixels a unit) is a swipe, 18 (exactly 6 units) is none.
+TEST(WindowWalk, AMouseDragOfMoreThanSixUnitsWalks) {
+    if (!testsupport::VirtualDisplay::Available())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    testsupport::TempDir dir("tilecrypt-window-drag");
+    for (int dx : {18, 19}) {
+        SCOPED_TRACE(dx);
+        const std::string script = dir / ("drag" + std::to_string(dx) + ".txt");
+        {
+            std::ofstream out(script);
+            out << "5 mouse down 240 400\n6 mouse move " << 240 + dx << " 400\n8 mouse up " << 240 + dx << " 400\n";
+        }
+        const std::string args = "--input '" + script + "' --frames 20";
+        const Walked window = PlayWalk20(args);
+        const Walked headless = PlayWalk20(args, false);
+        ASSERT_EQ(window.status, 0) << window.output;
+        EXPECT_EQ(WhereTheGameIs(window.dump), WhereTheGameIs(headless.dump));
+        EXPECT_EQ(PlayerField(window.dump, "x"), dx == 19 ? 2 : 1);
     }
 }
 

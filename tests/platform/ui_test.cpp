@@ -329,6 +329,31 @@ TEST_F(UiTest, FocusMarkSitsOnTheFocusedButtonsCorners) {
     for (const auto& c : canvas->node().children()) EXPECT_FALSE(c->name() == "focusMark" && c->activeSelf());
 }
 
+TEST_F(UiTest, ElementsMadeAfterAMarkedScreenIsGoneAreNotTakenForItsFocusOrMark) {
+    // A screen with a focused, marked button, then its whole tree freed: the memory it held is
+    // what the next screen's elements are most likely to be made in.
+    canvas->navigation = true;
+    Sprite corner{"focusCorner", 0, 0, 4, 4, 2, 0};
+    UiSystem::SetFocusMark(&corner);
+    UiSystem::SetFocus(&MakeButton("old", &canvas->node(), Anchor::Center, 0, {20, 10}));
+    Step();
+    stage.ResetScene();
+    canvas = &Canvas::Create("Next", &stage.sceneRoot());
+    std::vector<Element*> made;
+    for (int i = 0; i < 64; ++i) {
+        made.push_back(&MakeButton("b" + std::to_string(i), &canvas->node(), Anchor::Center, 0, {12, 12}).element());
+    }
+    Step();
+    Step();
+    EXPECT_EQ(UiSystem::focused(), nullptr);
+    for (Element* e : made) {
+        ASSERT_TRUE(Element::Alive(e));
+        EXPECT_TRUE(e->ActiveInHierarchy()) << e->name();
+        EXPECT_FLOAT_EQ(e->size.x, 12) << e->name();
+        EXPECT_EQ(e->node().localScale.x, 1.f) << e->name();
+    }
+}
+
 TEST_F(UiTest, AnimatorPlaysStatesAndSwitchesOnTriggers) {
     Sprite f[4] = {{"a", 0, 0, 4, 4}, {"b", 0, 0, 4, 4}, {"c", 0, 0, 4, 4}, {"d", 0, 0, 4, 4}};
     Element& e = Element::Create("weapon", &canvas->node());

@@ -236,8 +236,8 @@ TEST_F(ServicesTest, ScreensNotBuiltYetOnlyLogThatTheyWereAskedFor) {
     s->ShowExitConfirm();
     EXPECT_EQ(Log::Lines(),
               (std::vector<std::string>{
-                  "leaderboard screen asked for (lb_highscore_gold); it comes with the front end",
-                  "achievements screen asked for; it comes with the front end",
+                  "leaderboard screen asked for (lb_highscore_gold)",
+                  "achievements screen asked for",
                   "exit confirmation asked for; it comes with the front end",
               }));
     EXPECT_TRUE(desktop.calls().empty());
@@ -399,7 +399,9 @@ TEST(ServicesConfigTest, EveryBoardAndAchievementHasItsOwnId) {
     EXPECT_EQ(ids.size(), 2 + kAchievementCount);
     EXPECT_EQ(config.AchievementId(-1), "");
     EXPECT_EQ(config.AchievementId(static_cast<int>(kAchievementCount)), "");
-    EXPECT_TRUE(CheckLink(config.moreGamesUrl).ok) << CheckLink(config.moreGamesUrl).why;
+    // No page of games is built in: without one set, nothing is opened.
+    EXPECT_EQ(config.moreGamesUrl, "");
+    EXPECT_FALSE(CheckLink(config.moreGamesUrl).ok);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/process_state.h"
 #include "platform/log.h"
 #include "platform/ui/canvas.h"
 #include "ui/image_text.h"
+#include "ui/init_game.h"
 #include "ui/score_ui.h"
 #include "ui/small_widgets.h"
 
@@ -78,7 +80,8 @@ TEST_F(WidgetTest, ScoreUIPadsCutsAndSwitchesToTheSmallSet) {
     };
     const Case cases[] = {
         {3, 3, 0, 7, "d0 d0 d7 "},
-        {1, 2, 0, 123, "d1 d2 "},   // cut to its first digits
+        {1, 2, 0, 123, "d9 d9 "},   // too long: the most that fits
+        {2, 3, 2, 4567, "s9 s9 s9 "},
         {1, 3, 3, 99, "d9 d9 "},
         {1, 3, 3, 100, "s1 s0 s0 "},
         {1, 2, 0, -5, "d0 "},       // never below 0
@@ -257,6 +260,31 @@ TEST_F(WidgetTest, ImageTextReusesItsGlyphsAndSharesOneCharacterMap) {
     EXPECT_TRUE(platform::Log::Contains("end of Line (24.0, 0.0, 0.0)"));
 }
 
+TEST_F(WidgetTest, AProcessResetForgetsTheFontMapTheFocusAndTheStartUp) {
+    Element& e = Make("text", {48, 16});
+    ImageText& t = e.Add<ImageText>();
+    t.fontList.sprites = Ptrs(font);
+    t.SetText("a");
+    Element& b = Make("button", {16, 16});
+    b.Add<Image>(font[0].get());
+    UiSystem::SetFocus(&b.Add<platform::ui::Button>());
+    InitGame::initialized = true;
+    ASSERT_TRUE(ImageText::initialised());
+    ASSERT_NE(UiSystem::focused(), nullptr);
+
+    ResetProcessState();
+    EXPECT_FALSE(ImageText::initialised());
+    EXPECT_EQ(UiSystem::focused(), nullptr);
+    EXPECT_FALSE(InitGame::initialized);
+    // The next text builds the map from its own font.
+    auto other = MakeSprites("o", 37, 4, 4);
+    ImageText& t2 = Make("next", {48, 16}).Add<ImageText>();
+    t2.fontList.sprites = Ptrs(other);
+    t2.SetText("a");
+    ASSERT_EQ(t2.lines()[0].size(), 1u);
+    EXPECT_EQ(t2.lines()[0][0]->sprite()->name, "o0");
+}
+
 TEST_F(WidgetTest, SpriteTextUsesTheSmallFontsMap) {
     auto smallFont = MakeSprites("f", 53, 8, 8);
     const CharacterMap m = SpriteTextCharacters(Ptrs(smallFont));
@@ -337,6 +365,23 @@ TEST_F(WidgetTest, FadeImagesFadesOverItsFramesThenGoes) {
             stage.FlushDestroyed();
             EXPECT_FALSE(FrameSkip::yes);
         }
+    }
+}
+
+TEST_F(WidgetTest, FadeImagesWithNoFramesGoesAtOnce) {
+    for (int frames : {0, -3}) {
+        SCOPED_TRACE(frames);
+        Element& hint = Make("hint", {10, 10});
+        Image& img = platform::ui::AddImage(hint, digits[0].get());
+        FadeImages& fade = hint.Add<FadeImages>();
+        fade.frames = frames;
+        fade.images.push_back(&img);
+        Step();
+        fade.Fade();
+        EXPECT_EQ(img.color().a, 0.f);
+        EXPECT_TRUE(hint.node().destroyed());
+        stage.FlushDestroyed();
+        EXPECT_EQ(canvas->node().Find("hint"), nullptr);
     }
 }
 

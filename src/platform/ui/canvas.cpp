@@ -474,6 +474,21 @@ bool UiSystem::BackPressed(const Input& input) {
     return input.GetKeyDown(Key::Escape) || input.GetButtonDown(kPadB);
 }
 
+void UiSystem::Forget(const Element* e) {
+    State& s = S();
+    for (auto& [id, p] : s.pointers) {
+        if (p.over == e) p.over = nullptr;
+        if (p.captured == e) p.captured = nullptr;
+    }
+    if (s.focusedElement == e) {
+        s.focusedElement = nullptr;
+        s.focused = nullptr;
+    }
+    for (Element*& m : s.mark) {
+        if (m == e) m = nullptr;
+    }
+}
+
 void UiSystem::Reset() {
     State& s = S();
     for (Element* m : s.mark) {

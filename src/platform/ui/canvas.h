@@ -107,8 +107,13 @@ class UiSystem {
     static constexpr int kPadA = 0;
     static constexpr int kPadB = 1;
 
-    // Forgets pointers, capture, focus and the focus mark (tests, process reset).
+    // Forgets pointers, capture, focus and the focus mark (tests, process reset); the focus
+    // mark's sprite goes too.
     static void Reset();
+    // Drops every reference the UI system holds to an element that is going away (the element's
+    // destructor calls it), so a new element made later at the same address is never taken for
+    // the old one's focus, capture or focus mark.
+    static void Forget(const Element* e);
 };
 
 }  // namespace platform::ui

@@ -45,6 +45,7 @@ Element::~Element() {
     // Components go first, while the element they point at still exists.
     components_.clear();
     Live().erase(this);
+    UiSystem::Forget(this);
 }
 
 bool Element::Alive(const Element* e) { return e && Live().count(e) > 0; }

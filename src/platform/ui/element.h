@@ -100,8 +100,10 @@ class Element final : public NodeData {
     static Element* Of(const Node* node);
     // A descendant element by path (Node::Find), or null.
     static Element* Find(const Node& from, std::string_view path);
-    // Every live element is registered while it exists: a pointer kept elsewhere (focus, pointer
-    // capture) is checked here before it is used.
+    // Every live element is registered while it exists. This answers for an address, not for an
+    // element: a new element can be made where a freed one was, so a pointer kept across a
+    // destruction must be dropped when its element goes (the UI system's focus, capture and
+    // focus mark are, through UiSystem::Forget).
     static bool Alive(const Element* e);
 
     ~Element() override;

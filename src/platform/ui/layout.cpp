@@ -197,7 +197,8 @@ const Sprite* Fields::Lookup(std::string_view text, std::string_view field) cons
     const SpriteSheet* sheet = ctx_.atlas->Find(s);
     if (!sheet || sheet->frames.empty()) {
         Error("no sprite named \"" + std::string(s) + "\" (" + std::string(field) + ")");
-        return nullptr;
+        // Art not drawn yet shows the test sprite, as everywhere else.
+        return &ctx_.atlas->testSprite();
     }
     if (frame >= sheet->frames.size()) {
         Error("sprite \"" + std::string(s) + "\" has " + std::to_string(sheet->frames.size()) + " frames, not frame " +

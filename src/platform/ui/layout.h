@@ -38,7 +38,7 @@ class LayoutLibrary;
 
 // What a build needs: sprites come from the atlas; errors go to the list (null: to the log,
 // as warnings). A build never stops at an error: what cannot be resolved is left out (an unknown
-// sprite draws nothing, an unknown template or component adds nothing) and reported.
+// sprite shows the test sprite, an unknown template or component adds nothing) and reported.
 struct BuildContext {
     const Atlas* atlas = nullptr;
     std::vector<LayoutError>* errors = nullptr;
@@ -64,7 +64,8 @@ class Fields {
     Vec3 Vector3(std::string_view name, Vec3 fallback);
     Color Colour(std::string_view name, Color fallback);
     // A sprite by name: "name" is the first frame, "name#3" frame 3 (as the atlas names frames).
-    // An unknown name is reported (null returned); an absent attribute gives null quietly.
+    // An unknown name is reported and gives the atlas's test sprite; an absent attribute gives
+    // null quietly.
     const platform::Sprite* SpriteField(std::string_view name);
     // Every frame of a sprite list by name ("digitsLarge" gives its 10 frames), or a
     // comma-separated list of sprite names; unknown names are reported and left out.
