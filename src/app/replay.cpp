@@ -388,7 +388,9 @@ bool ReplayChecker::AfterStep(const GameController* gc, long long frame) {
     }
     const ReplayTurn& want = replay_.turns[size_t(turn_ - 1)];
     const ReplayTurn got = DigestTurn(*gc, turn_, frame);
-    for (const auto& [name, hash] : want.fields) {
+    for (const auto& field : want.fields) {
+        const std::string& name = field.first;
+        const uint64_t hash = field.second;
         auto it = std::find_if(got.fields.begin(), got.fields.end(), [&](const auto& f) { return f.first == name; });
         if (it != got.fields.end() && it->second == hash) continue;
         badTurn = turn_;
