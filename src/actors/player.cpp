@@ -401,6 +401,9 @@ void Player::Revive() {
         map->reserved[pos] = this;
         if (seams.explode) seams.explode(pos, pos, NONE);
         map->reserved.erase(pos);
+        // What stepped onto the player's cell and outlived the blast (an armoured pig keeps its
+        // life through one blast) goes: two bodies never share a cell.
+        if (Tile* occ = map->occupied.GetOr(pos, nullptr); occ && occ != this && occ->active) occ->Hit(this, true);
     }
     lastDir = NONE;
     dir = NONE;

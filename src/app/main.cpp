@@ -1,6 +1,8 @@
 // The game executable: command line, start-up, then the 30 fps loop on the window back end or
 // headless.
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,12 +15,15 @@
 #include "app/app.h"
 #include "app/check_layouts.h"
 #include "app/check_level.h"
+#include "app/replay.h"
+#include "app/soak.h"
 #include "app/harness.h"
 #include "app/level_text.h"
 #include "app/options.h"
 #include "app/solver.h"
 #include "audio/wav_export.h"
 #include "core/game_name.h"
+#include "core/stored_keys.h"
 #include "engine/game_controller.h"
 #include "gfx/asset_check.h"
 #include "platform/atlas_dump.h"
@@ -93,6 +98,56 @@ void RunScriptedWindow(tc::AppContext& app, platform::Engine& engine, const plat
     }
 }
 
+// A replay played in the window, one step per frame: each recorded event is pushed on its frame
+// and each recorded continue is called before its frame; every turn's board is checked against
+// the recorded one. Ends at the recording's last frame, at the first difference, or when the
+// window closes.
+void RunReplayWindow(tc::AppContext& app, platform::Engine& engine, const platform::sdl::SdlBackend& window,
+                     const tc::Replay& replay, tc::ReplayChecker& checker) {
+    std::function<void(platform::Engine&)> inner = engine.onStep;
+    bool stopped = false;
+    engine.onStep = [&](platform::Engine& e) {
+        const long long frame = e.stepCount();
+        inner(e);
+        const tc::GameController* gc =
+            app.game && e.scenes.ActiveName() == tc::kGameScene ? app.game.get() : nullptr;
+        if (!stopped && !checker.AfterStep(gc, frame)) {
+            stopped = true;
+            e.RequestQuit();
+        }
+    };
+    long long seen = -1;
+    while (!engine.quitRequested() && engine.stepCount() < replay.steps) {
+        if (engine.stepCount() != seen) {
+            seen = engine.stepCount();
+            window.PushScripted(replay.script, seen);
+            for (long long f : replay.continues)
+                if (f == seen && app.game) app.game->Continue();
+        }
+        engine.Frame();
+    }
+    engine.onStep = inner;
+}
+
+// --record without a seed: one from the clock, so the replay can name it.
+unsigned RecordSeed(const std::optional<unsigned>& seed) {
+    if (seed && *seed != 0) return *seed;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return unsigned(now ^ (now >> 32)) | 1u;
+}
+
+// The replay of --record: what the command line plays.
+tc::Replay RecordHeader(const tc::Options& o, const tc::AppContext& app) {
+    tc::Replay r;
+    r.seed = o.seed ? *o.seed : 0;
+    r.endless = o.endless;
+    r.level = o.level;
+    if (!o.scene.empty() && o.scene != tc::kGameScene) r.scene = o.scene;
+    if (o.level.empty() && !o.endless && o.scene.empty() && o.moves.empty()) r.scene = tc::kFirstScene;
+    r.store = tc::RecordStore(app.prefs);
+    return r;
+}
+
 // What the command line names must be there before anything runs: the scene, the input script,
 // the level file of --check-level, the parent folder of --export-audio. 0, or the exit status
 // after the reason is written.
@@ -152,6 +207,27 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::Log::SetVerbose(options.verbose);
+    // A replay plays its own seed, level or mode.
+    tc::Replay replay;
+    if (!options.replay.empty()) {
+        if (!tc::ReadReplayFile(options.replay, replay, error)) return Fail(error, 2);
+        options.seed = replay.seed;
+        options.endless = replay.endless;
+        options.level = replay.level;
+        options.scene = replay.scene.empty() ? std::string(tc::kGameScene) : replay.scene;
+    }
+    if (!options.record.empty()) options.seed = RecordSeed(options.seed);
+    // A replay puts its stored values (the bests, the purse) into the store, and the soak's bot
+    // spends and earns coins: without --data they keep a store of their own, so the player's
+    // is never touched.
+    if ((!options.replay.empty() || options.soakRooms > 0) && options.dataDir.empty()) {
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) /
+                                          ("tilecrypt-" + std::string(options.soakRooms > 0 ? "soak-" : "replay-") +
+                                           std::to_string(RecordSeed(std::nullopt)));
+        std::filesystem::create_directories(dir, ec);
+        options.dataDir = dir.string();
+    }
     platform::InputScript script;
     if (const int status = CheckNamedThings(options, script)) return status;
 
@@ -189,6 +265,47 @@ int main(int argc, char** argv) {
         return app->spriteErrors.empty() ? rc : 1;
     }
 
+    if (options.soakRooms > 0) {
+        platform::Log::SetEcho(options.verbose);
+        platform::RecordingDesktop desktop;
+        tc::InstallLocalServices(desktop, app->dataDir);
+        tc::SoakSettings settings;
+        settings.rooms = int32_t(options.soakRooms);
+        settings.seeds = int32_t(options.soakSeeds);
+        if (options.seed && *options.seed != 0) settings.firstSeed = *options.seed;
+        settings.replayDir = options.soakOut;
+        const tc::SoakResult result = tc::RunSoak(*app, settings, &std::cout);
+        tc::GameServices::Install(nullptr);
+        std::fputs(tc::SoakReport(result).c_str(), stdout);
+        return result.failures.empty() ? 0 : 1;
+    }
+    if (!options.replay.empty()) {
+        if (!replay.note.empty()) std::printf("replay note: %s\n", replay.note.c_str());
+        tc::ApplyStore(replay, app->prefs);
+    }
+    if (!options.replay.empty() && options.headless) {
+        platform::Log::SetEcho(options.verbose);
+        platform::RecordingDesktop desktop;
+        tc::InstallLocalServices(desktop, app->dataDir);
+        const tc::ReplayOutcome outcome = tc::PlayReplayHeadless(*app, replay, !options.dump.empty());
+        tc::GameServices::Install(nullptr);
+        if (!options.dump.empty() && !WriteDumpTo(options.dump, outcome.dump))
+            return Fail("could not write the dump to " + options.dump);
+        std::fprintf(outcome.ok ? stdout : stderr, "%s\n", outcome.message.c_str());
+        return outcome.ok ? 0 : 1;
+    }
+    std::optional<tc::Recorder> recorder;
+    if (!options.record.empty()) {
+        recorder.emplace();
+        recorder->replay = RecordHeader(options, *app);
+    }
+    auto writeRecord = [&]() -> int {
+        if (!recorder) return 0;
+        std::string why;
+        if (!tc::WriteReplayFile(options.record, recorder->replay, why)) return Fail(why);
+        return 0;
+    };
+
     const std::string first = tc::FirstScene(options);
     if (options.headless) {
         // The harness: its log goes into the dump, so stderr carries only what went wrong (and,
@@ -203,6 +320,13 @@ int main(int argc, char** argv) {
         run.moves = options.moves;
         run.frames = options.frames;
         run.script = script;
+        if (recorder) {
+            run.afterEveryStep = [&](platform::Engine& e, long long step) {
+                const tc::GameController* gc =
+                    app->game && e.scenes.ActiveName() == tc::kGameScene ? app->game.get() : nullptr;
+                recorder->AfterStep(e.input, e.events, gc, step - 1);
+            };
+        }
         // The games services keep their profile beside the preferences; without a window the
         // clipboard and links are only recorded.
         platform::RecordingDesktop desktop;
@@ -210,6 +334,7 @@ int main(int argc, char** argv) {
         const tc::HeadlessResult result = tc::RunHeadless(*app, run);
         tc::GameServices::Install(nullptr);
         if (result.status != 0) return Fail(result.error, result.status);
+        if (const int rc = writeRecord()) return rc;
         if (!options.dump.empty() && !WriteDumpTo(options.dump, result.dump))
             return Fail("could not write the dump to " + options.dump);
         app->prefs.Save();
@@ -227,7 +352,7 @@ int main(int argc, char** argv) {
         tc::GameController::mode = tc::GameController::Mode::ENDLESS;
     }
     app->sound = !options.headless;
-    const bool scripted = !options.moves.empty() || !options.dump.empty() || !script.empty();
+    const bool scripted = !options.moves.empty() || !options.dump.empty() || !script.empty() || !options.replay.empty();
 
     std::unique_ptr<platform::Backend> backend;
     platform::sdl::SdlBackend* window = nullptr;
@@ -270,8 +395,31 @@ int main(int argc, char** argv) {
     } uninstall;
     if (!tc::RegisterScenes(*app, engine, error)) return Fail(error);
 
+    if (recorder) {
+        std::function<void(platform::Engine&)> inner = engine.onStep;
+        engine.onStep = [&, inner](platform::Engine& e) {
+            const long long frame = e.stepCount();
+            inner(e);
+            const tc::GameController* gc =
+                app->game && e.scenes.ActiveName() == tc::kGameScene ? app->game.get() : nullptr;
+            recorder->AfterStep(e.input, e.events, gc, frame);
+        };
+    }
+    std::optional<tc::ContinueByCall> byCall;
+    if (replay.continuesByCall) byCall.emplace();
+    tc::ReplayChecker checker(replay);
+
     int status = 0;
-    if (scripted && window) {
+    if (!options.replay.empty() && window) {
+        RunReplayWindow(*app, engine, *window, replay, checker);
+        const bool ok = checker.Finish(engine.stepCount());
+        std::fprintf(ok ? stdout : stderr, "%s\n",
+                     ok ? ("the replay matches: " + std::to_string(checker.turnsChecked()) + " turns over " +
+                           std::to_string(engine.stepCount()) + " frames")
+                              .c_str()
+                        : checker.message().c_str());
+        if (!ok) status = 1;
+    } else if (scripted && window) {
         RunScriptedWindow(*app, engine, *window, script);
     } else {
         // With a screenshot the window back end writes the picture after its frame and then asks
@@ -291,6 +439,7 @@ int main(int argc, char** argv) {
         !WriteDumpTo(options.dump, tc::DumpJson(inGame ? app->game.get() : nullptr, engine.stepCount(),
                                                 engine.scenes.ActiveName())))
         status = Fail("could not write the dump to " + options.dump);
+    if (status == 0) status = writeRecord();
     // The screens and the board go before the stage they hang from.
     tc::EndScreens(*app);
     tc::ResetScreenState();

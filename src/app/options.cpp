@@ -91,6 +91,15 @@ std::string UsageText() {
            "                         prints it and its length. Status 4: no solution exists, 5: none\n"
            "                         found within the budget\n"
            "  --max-states N         with --solve: the most distinct boards to see (default 100000)\n"
+           "  --record FILE          write the run as a replay: the seed, the level or mode, the\n"
+           "                         input of every frame and a digest of the board after every turn\n"
+           "  --replay FILE          play a replay back (in the window, or with --headless) and stop\n"
+           "                         at the first turn whose board differs from the recorded one,\n"
+           "                         naming the turn and the first field that differs; status 1 then\n"
+           "  --soak ROOMS           play ROOMS endless rooms with a bot over --seeds N seeds (default\n"
+           "                         10), checking the board after every turn and playing every run\n"
+           "                         twice; prints rooms per second, status 1 on a failure, whose\n"
+           "                         replay is written into --soak-out DIR (default soak-replays)\n"
            "\n"
            "Exit status: 0 done, 1 a tool found a problem or a file could not be written, 2 a bad\n"
            "command line or input script, or no display for the window, 3 a level that cannot be\n"
@@ -193,6 +202,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
                 return false;
             }
             out.maxStatesGiven = true;
+        } else if (a == "--record") {
+            if (!value(out.record)) return false;
+        } else if (a == "--replay") {
+            if (!value(out.replay)) return false;
+        } else if (a == "--soak" || a == "--seeds") {
+            if (!value(v)) return false;
+            long long& dst = a == "--soak" ? out.soakRooms : out.soakSeeds;
+            if (!ParseNumber(v, 1, 100000000, dst)) {
+                error = a + " needs a whole number from 1 to 100000000, not '" + v + "'";
+                return false;
+            }
+            if (a == "--seeds") out.soakSeedsGiven = true;
+        } else if (a == "--soak-out") {
+            if (!value(out.soakOut)) return false;
+            out.soakOutGiven = true;
         } else if (a == "--check-assets") {
             out.checkAssets = true;
         } else if (a == "--dump-atlas") {
@@ -228,6 +252,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     }
     if (!out.levelToXml.empty() && !out.levelToText.empty()) {
         error = "--level-to-xml and --level-to-text convert one file at a time";
+        return false;
+    }
+    if (!out.replay.empty() && (!out.level.empty() || out.endless || !out.moves.empty() || !out.input.empty() ||
+                                !out.scene.empty() || out.seed || !out.record.empty())) {
+        error = "--replay plays what the replay holds; it cannot be used with --level, --endless, --moves, "
+                "--input, --scene, --seed or --record";
+        return false;
+    }
+    if ((out.soakSeedsGiven || out.soakOutGiven) && out.soakRooms == 0) {
+        error = "--seeds and --soak-out are for --soak";
+        return false;
+    }
+    if (out.soakRooms > 0 && (!out.record.empty() || !out.replay.empty())) {
+        error = "--soak writes its own replays; it cannot be used with --record or --replay";
         return false;
     }
     if (!out.screenshot.empty() && out.frames == 0) {

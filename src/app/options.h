@@ -40,6 +40,13 @@ struct Options {
     std::string solve;             // --solve LEVEL
     long long maxStates = 100000;  // --max-states N
     bool maxStatesGiven = false;
+    std::string record;            // --record FILE: the run written as a replay
+    std::string replay;            // --replay FILE: a replay played back and checked
+    long long soakRooms = 0;       // --soak ROOMS: the bot's endless runs (0: no soak)
+    long long soakSeeds = 10;      // --seeds N
+    bool soakSeedsGiven = false;
+    std::string soakOut = "soak-replays";  // --soak-out DIR: the replays of failed runs
+    bool soakOutGiven = false;
     bool endlessLevel = false;  // --endless-level: --level played as an endless run
 };
 

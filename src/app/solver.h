@@ -11,15 +11,6 @@ namespace tc {
 struct AppContext;
 class GameController;
 
-// What the turn engine reads of a board waiting for input, as text: the controller's state,
-// the checkpoint, every live tile (kind, name, cell, facing, properties, team, spawn name,
-// number) with its kind's own state (an actor's turn state, cover count and turn phase; the
-// player's weapon, charges and last cells; a switch's, door's and lock's state; a turret's count;
-// a walker's route; a flame's phase; a follower's leader ...), the occupied, reserved and danger
-// cells, the floor's properties and, when withRng, the generator's state.
-std::string BoardDigestText(const GameController& gc, bool withRng);
-// The 64-bit digest of that text.
-uint64_t BoardDigest(const GameController& gc, bool withRng);
 // Whether something on the board draws from the generator in a way that changes the board (a
 // chest's loot, a tile left behind or spawned whose look or facing is drawn): then the
 // generator's state is part of the digest. Elsewhere it is not: footsteps and other sounds draw

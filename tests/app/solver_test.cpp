@@ -1,6 +1,7 @@
 // The solver: its three outcomes on small levels, the digest that tells boards apart, and every
 // shipped level's stored solution winning through the headless harness.
 #include "app/solver.h"
+#include "app/board_digest.h"
 
 #include <gtest/gtest.h>
 
