@@ -1,5 +1,9 @@
 #include "app/app.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "app/test_board.h"
@@ -32,6 +36,14 @@ AppContext::~AppContext() {
 
 namespace {
 
+// Gives the pages of what start-up has freed back to the system: the allocator keeps freed
+// memory for later use otherwise, and the synthesizer's buffers are large.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // Every clip synthesized and the sound manager started (it reads the mute switches).
 void InitSound(AppContext& app, platform::Engine& engine) {
     if (!app.sound) return;
@@ -39,8 +51,11 @@ void InitSound(AppContext& app, platform::Engine& engine) {
     renderer.Start(app.assets);
     ClipSet clips = renderer.Finish();
     for (const std::string& e : clips.errors) platform::Log::Line(e, platform::LogLevel::Warning);
+    // Each clip is converted to the device's format as it is added, and its float samples go.
     for (platform::AudioClip& c : clips.clips) engine.audio().AddClip(std::move(c));
+    clips = {};
     SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
+    ReturnFreedMemory();
 }
 
 }  // namespace
@@ -213,6 +228,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
 }
 
 bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& error) {
+    // The window has the atlas in its textures by now, and nothing reads the pixels again.
+    if (!engine.backend().headless()) app.atlas.ReleasePixels();
     RegisterSceneBuilders(app, engine);
     const std::string first = FirstScene(app.options);
     if (!engine.scenes.CanLoad(first)) {
