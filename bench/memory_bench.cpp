@@ -8,6 +8,7 @@
 // SDL_AUDIODRIVER says otherwise, so the mixer runs with no sound card.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -120,6 +121,12 @@ void Probe(benchmark::State& state, const std::string& out) {
             if (!app->game) return fail("the game scene did not start");
             const long startUp = RssAnonKb();
 
+            auto inUseKb = [] {
+                const struct mallinfo2 m = mallinfo2();
+                return long((m.uordblks + m.hblkhd) / 1024);
+            };
+            const long heapAtStart = inUseKb();
+            const size_t tilesAtStart = app->game->map->allTiles.size();
             long afterTen = -1;
             for (int r = 0; r < kRooms; ++r) {
                 if (!BreakAdvancing(*app->game)) return fail("room " + std::to_string(r) + " has no advancing gate");
@@ -127,7 +134,8 @@ void Probe(benchmark::State& state, const std::string& out) {
                 if (r == 9) afterTen = RssAnonKb();
             }
             const long end = RssAnonKb();
-            report << atEntry << " " << startUp << " " << afterTen << " " << end << "\n";
+            report << atEntry << " " << startUp << " " << afterTen << " " << end << " " << heapAtStart << " "
+                   << inUseKb() << " " << tilesAtStart << " " << app->game->map->allTiles.size() << "\n";
             tc::EndScreens(*app);
             tc::GameServices::Install(nullptr);
         }
@@ -136,7 +144,8 @@ void Probe(benchmark::State& state, const std::string& out) {
     }
 }
 
-// This executable again, running only the probe; its figures in kB, or the reason it failed.
+// This executable again, running only the probe; its figures (kB, and tile counts), or the reason
+// it failed.
 bool RunProbe(std::vector<long>& kb, std::string& why) {
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -179,7 +188,7 @@ bool RunProbe(std::vector<long>& kb, std::string& why) {
     }
     std::istringstream fields(line);
     for (long v; fields >> v;) kb.push_back(v);
-    if (kb.size() != 4) {
+    if (kb.size() != 8) {
         why = "the probe wrote '" + line + "'";
         return false;
     }
@@ -206,6 +215,12 @@ void BM_ResidentMemory(benchmark::State& state) {
     state.counters["room500_MB"] = end;
     state.counters["growth_pct"] = (end - startUp) / startUp * 100;  // target < 10
     state.counters["growth_after_room10_pct"] = (end - afterTen) / afterTen * 100;
+    // What the allocator has handed out and not had back, and the tiles the board holds, at
+    // start-up and after the run: growth here is kept data, not memory the allocator holds.
+    state.counters["heap_in_use_startup_MB"] = double(kb[4]) / 1024;
+    state.counters["heap_in_use_room500_MB"] = double(kb[5]) / 1024;
+    state.counters["tiles_startup"] = double(kb[6]);
+    state.counters["tiles_room500"] = double(kb[7]);
 }
 
 // The parent's benchmark, or, in the child, the probe alone.

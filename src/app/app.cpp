@@ -44,6 +44,17 @@ void ReturnFreedMemory() {
 #endif
 }
 
+// Buffers of 256 kB and more get a mapping of their own, which goes back to the system when
+// they are freed, and a heap keeps at most 1 MB free at its top. Left to itself the allocator
+// raises both limits to the size of the first large buffer freed, so the synthesizer's buffers
+// would stay resident for good in the heaps of the threads that rendered them.
+void TuneAllocator() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
+
 // Every clip synthesized and the sound manager started (it reads the mute switches).
 void InitSound(AppContext& app, platform::Engine& engine) {
     if (!app.sound) return;
@@ -123,6 +134,7 @@ void InstallFocusMark(const AppContext& app) {
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
              std::string& error) {
     app.options = options;
+    TuneAllocator();
     // The game's own kinds and hooks, before any board is made; the screens' hooks into the game.
     Wiring::InstallGame();
     InstallScreenSeams();
