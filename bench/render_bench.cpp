@@ -17,70 +17,13 @@
 #include "platform/log.h"
 #include "platform/node.h"
 #include "platform/sdl/sdl_backend.h"
+#include "virtual_display.h"
 
 extern char** environ;
 
 namespace {
 
 using platform::sdl::DrawPath;
-
-// Our own virtual display for the whole run, so the numbers do not depend on the desktop the
-// benchmark happens to be started from. Falls back to $DISPLAY when Xvfb is not installed.
-class VirtualDisplay {
-public:
-    static bool Ensure(std::string* why) {
-        static VirtualDisplay display;
-        if (!display.ok_) *why = display.why_;
-        return display.ok_;
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            Fallback("no pipe");
-            return;
-        }
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                              nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            pid_ = -1;
-            close(fds[0]);
-            close(fds[1]);
-            Fallback("Xvfb is not installed");
-            return;
-        }
-        close(fds[1]);
-        // Xvfb writes its display number once it accepts connections.
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n <= 0) {
-            Fallback("Xvfb did not start");
-            return;
-        }
-        std::string number(buf, size_t(n));
-        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        ok_ = true;
-    }
-    void Fallback(const char* why) {
-        ok_ = std::getenv("DISPLAY") != nullptr;
-        why_ = std::string(why) + " and no DISPLAY is set";
-        if (ok_) std::fprintf(stderr, "render_bench: %s; using DISPLAY=%s\n", why, std::getenv("DISPLAY"));
-    }
-    pid_t pid_ = -1;
-    bool ok_ = false;
-    std::string why_;
-};
 
 std::string AssetsDir() {
 #ifdef TILECRYPT_SOURCE_ASSETS
@@ -122,7 +65,7 @@ void FillStage(platform::Stage& stage, const platform::Atlas& atlas) {
 
 void DrawThousandSprites(benchmark::State& state, const char* driver, DrawPath path) {
     std::string why;
-    if (!VirtualDisplay::Ensure(&why)) {
+    if (!benchsupport::VirtualDisplay::Ensure(&why)) {
         state.SkipWithError(why.c_str());
         return;
     }

@@ -1,5 +1,9 @@
 #include "app/app.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "actors/actor.h"
 #include "actors/player.h"
 #include "app/test_board.h"
@@ -35,6 +39,25 @@ AppContext::~AppContext() {
 
 namespace {
 
+// Gives the pages of what start-up has freed back to the system: the allocator keeps freed
+// memory for later use otherwise, and the synthesizer's buffers are large.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Buffers of 256 kB and more get a mapping of their own, which goes back to the system when
+// they are freed, and a heap keeps at most 1 MB free at its top. Left to itself the allocator
+// raises both limits to the size of the first large buffer freed, so the synthesizer's buffers
+// would stay resident for good in the heaps of the threads that rendered them.
+void TuneAllocator() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
+
 // Every clip synthesized and the sound manager started (it reads the mute switches).
 void InitSound(AppContext& app, platform::Engine& engine) {
     if (!app.sound) return;
@@ -42,8 +65,11 @@ void InitSound(AppContext& app, platform::Engine& engine) {
     renderer.Start(app.assets);
     ClipSet clips = renderer.Finish();
     for (const std::string& e : clips.errors) platform::Log::Line(e, platform::LogLevel::Warning);
+    // Each clip is converted to the device's format as it is added, and its float samples go.
     for (platform::AudioClip& c : clips.clips) engine.audio().AddClip(std::move(c));
+    clips = {};
     SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
+    ReturnFreedMemory();
 }
 
 }  // namespace
@@ -127,6 +153,7 @@ void InstallFocusMark(const AppContext& app) {
 bool StartUp(const Options& options, std::string_view argv0, std::string_view sourceAssets, AppContext& app,
              std::string& error) {
     app.options = options;
+    TuneAllocator();
     // The game's own kinds and hooks, before any board is made; the screens' hooks into the game.
     Wiring::InstallGame();
     InstallScreenSeams();
@@ -236,6 +263,8 @@ void RegisterSceneBuilders(AppContext& app, platform::Engine& engine) {
 }
 
 bool RegisterScenes(AppContext& app, platform::Engine& engine, std::string& error) {
+    // The window has the atlas in its textures by now, and nothing reads the pixels again.
+    if (!engine.backend().headless()) app.atlas.ReleasePixels();
     RegisterSceneBuilders(app, engine);
     const std::string first = FirstScene(app.options);
     if (!engine.scenes.CanLoad(first)) {

@@ -21,6 +21,8 @@ const Sprite& Atlas::testSprite() const {
     return test ? *test : kNone;
 }
 
+void Atlas::ReleasePixels() { std::vector<uint8_t>().swap(pixels); }
+
 std::vector<std::string> Atlas::Names() const {
     std::vector<std::string> names;
     names.reserve(sheets.size());

@@ -23,8 +23,13 @@ struct SpriteSheet {
 class Atlas {
 public:
     int width = 0, height = 0;
-    // Row-major, top row first; each texel is 4 bytes R, G, B, A.
+    // Row-major, top row first; each texel is 4 bytes R, G, B, A. Empty once released.
     std::vector<uint8_t> pixels;
+
+    // Lets the pixels go (their memory too) once the window holds them in its textures; the
+    // sprites and the size stay.
+    void ReleasePixels();
+    bool pixelsReleased() const { return pixels.empty() && width > 0 && height > 0; }
 
     // By name; null when there is no such sprite.
     const SpriteSheet* Find(std::string_view name) const;

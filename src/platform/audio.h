@@ -2,29 +2,64 @@
 // Audio: clips by name made from sample buffers in memory; sources that play one-shots at a volume
 // (overlapping) or a clip with volume, pitch and loop; a global listener volume. The game talks to
 // Audio; Audio forwards to a device (SDL2_mixer, or the headless recorder).
+//
+// A clip is kept once, as 16-bit samples in the device's own format (PcmFormat); the device plays
+// that memory as it is. The float samples a clip is made from are converted when the clip is
+// added and let go.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
+// The sample format a device plays: 16-bit signed, native byte order, `channels` interleaved.
+struct PcmFormat {
+    int rate = 44100;
+    int channels = 1;
+    bool operator==(const PcmFormat&) const = default;
+};
+
 struct AudioClip {
+    AudioClip() = default;
+    AudioClip(std::string n, int rate, std::vector<float> s)
+        : name(std::move(n)), sampleRate(rate), samples(std::move(s)) {}
+
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;  // mono, -1..1
-    double Seconds() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0; }
+    std::vector<float> samples;  // mono, -1..1: what a clip is made from (empty once it is in Audio)
+    // What Audio keeps: 16-bit frames of `channels` interleaved samples at sampleRate.
+    std::vector<int16_t> pcm;
+    int channels = 1;
+
+    size_t Frames() const {
+        return samples.empty() ? pcm.size() / size_t(std::max(1, channels)) : samples.size();
+    }
+    double Seconds() const { return sampleRate > 0 ? double(Frames()) / sampleRate : 0; }
+    PcmFormat format() const { return {sampleRate, channels}; }
 };
+
+// The clip's float samples as 16-bit frames of `to` (resampled linearly when the rates differ,
+// the one channel copied to every channel); the float samples are released. A clip that already
+// holds pcm of another format is converted from it.
+void ConvertClip(AudioClip& clip, PcmFormat to);
 
 // What a back end must do. Source ids are small integers handed out by Audio.
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual bool open() const = 0;  // false: silent (no sound card), every call is a no-op
+    // The format clips are kept in for this device.
+    virtual PcmFormat format() const { return {}; }
+    // The device may play the clip's pcm from where it lies until ReleaseClip, which comes before
+    // the clip's contents change or go.
     virtual void LoadClip(const AudioClip& clip) = 0;
+    virtual void ReleaseClip(const AudioClip& /*clip*/) {}
     virtual void PlayOneShot(int source, const AudioClip& clip, float volume) = 0;
     virtual void Play(int source, const AudioClip& clip, float volume, float pitch, bool loop) = 0;
     virtual void SetVolume(int source, float volume) = 0;
@@ -105,10 +140,14 @@ class Audio {
 public:
     // A null device stands for no sound card: everything goes on, silent.
     explicit Audio(std::unique_ptr<AudioDevice> device);
+    ~Audio();  // the device goes first: it may be playing the clips' memory
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
     AudioDevice& device() { return *device_; }
 
     // Clips by name; adding a clip of a name already held replaces its contents, so pointers
-    // handed out before stay valid. Every added clip is given to the device.
+    // handed out before stay valid. Every added clip is converted to the device's format (its
+    // float samples let go) and given to the device.
     const AudioClip* AddClip(AudioClip clip);
     const AudioClip* FindClip(const std::string& name) const;
     std::vector<std::string> ClipNames() const;  // sorted

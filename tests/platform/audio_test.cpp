@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -115,6 +118,82 @@ TEST_F(AudioTest, ListenerVolumeIsForwarded) {
     EXPECT_FLOAT_EQ(rec->calls()[0].volume, 0);
     EXPECT_FLOAT_EQ(rec->calls()[1].volume, 1);
     EXPECT_FLOAT_EQ(audio->listenerVolume(), 1);
+}
+
+// Clips become 16-bit frames of the device's format; the float samples are let go.
+TEST(AudioClipFormat, FloatSamplesBecomeTheDevicesFramesOnce) {
+    struct Case {
+        const char* name;
+        int rate;
+        std::vector<float> in;
+        PcmFormat to;
+        std::vector<int16_t> out;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"mono at the same rate, clamped, not-a-number silent", 44100, {0.f, 0.5f, -1.f, 2.f, -3.f, nan}, {44100, 1},
+         {0, 16384, -32767, 32767, -32767, 0}},
+        {"every channel gets the sample", 44100, {0.25f, -0.25f}, {44100, 2}, {8192, 8192, -8192, -8192}},
+        {"twice the rate: the frames between are interpolated", 22050, {0.f, 0.5f, 0.5f}, {44100, 1},
+         {0, 8192, 16384, 16384, 16384, 16384}},
+        {"half the rate", 44100, {0.f, 0.1f, 0.25f, 0.3f, 0.5f}, {22050, 1}, {0, 8192, 16384}},
+        {"nothing", 44100, {}, {44100, 1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioClip clip;
+        clip.sampleRate = c.rate;
+        clip.samples = c.in;
+        ConvertClip(clip, c.to);
+        EXPECT_TRUE(clip.samples.empty());
+        EXPECT_EQ(clip.pcm, c.out);
+        EXPECT_EQ(clip.format(), c.to);
+        EXPECT_EQ(clip.Frames(), c.out.size() / size_t(c.to.channels));
+        // Converting again to the same format changes nothing.
+        ConvertClip(clip, c.to);
+        EXPECT_EQ(clip.pcm, c.out);
+    }
+    AudioClip stereo;
+    stereo.pcm = {1000, 3000, -2000, -4000};
+    stereo.channels = 2;
+    ConvertClip(stereo, {44100, 1});
+    EXPECT_EQ(stereo.pcm, (std::vector<int16_t>{2000, -3000}));
+}
+
+// A device that plays at 48 kHz in stereo and checks that a clip's memory is released to it
+// before the clip changes.
+class StereoDevice : public RecordingAudioDevice {
+public:
+    PcmFormat format() const override { return {48000, 2}; }
+    void LoadClip(const AudioClip& clip) override {
+        RecordingAudioDevice::LoadClip(clip);
+        held[clip.name] = clip.pcm.data();
+    }
+    void ReleaseClip(const AudioClip& clip) override {
+        EXPECT_EQ(held[clip.name], clip.pcm.data()) << "released after the clip changed";
+        held.erase(clip.name);
+        ++releases;
+    }
+    std::map<std::string, const int16_t*> held;
+    int releases = 0;
+};
+
+TEST(AudioClipFormat, AudioKeepsEachClipOnceInTheDevicesFormat) {
+    auto device = std::make_unique<StereoDevice>();
+    StereoDevice* dev = device.get();
+    Audio audio(std::move(device));
+    const AudioClip* hit = audio.AddClip(Clip("hit", 0.5));
+    EXPECT_TRUE(hit->samples.empty());
+    EXPECT_EQ(hit->format(), (PcmFormat{48000, 2}));
+    EXPECT_EQ(hit->Frames(), 24000u);
+    EXPECT_DOUBLE_EQ(hit->Seconds(), 0.5);
+    EXPECT_EQ(dev->held["hit"], hit->pcm.data());
+    EXPECT_EQ(dev->releases, 0);
+
+    EXPECT_EQ(audio.AddClip(Clip("hit", 1.0)), hit);
+    EXPECT_EQ(dev->releases, 1);
+    EXPECT_EQ(hit->Frames(), 48000u);
+    EXPECT_EQ(dev->held["hit"], hit->pcm.data());
 }
 
 TEST(AudioRecorder, AClipThatDoesNotLoopEndsWhenItRunsOut) {

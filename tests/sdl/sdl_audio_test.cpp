@@ -1,5 +1,5 @@
 // The SDL2_mixer audio device, heard through SDL's disk audio driver: everything the mixer plays
-// lands in a raw file (16-bit stereo at 44100 Hz) that the tests read back.
+// lands in a raw file (16-bit mono at 44100 Hz) that the tests read back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,14 +39,14 @@ AudioClip Flat(const std::string& name, float level, double seconds) {
 }
 
 struct Heard {
-    std::vector<int16_t> samples;  // left, right, left, ...
-    size_t Frames() const { return samples.size() / 2; }
+    std::vector<int16_t> samples;  // one a frame
+    size_t Frames() const { return samples.size(); }
     int Peak() const {
         int p = 0;
         for (int16_t s : samples) p = std::max(p, std::abs(int(s)));
         return p;
     }
-    // Stereo frames with any sound in them.
+    // Frames with any sound in them.
     size_t LoudFrames() const { return loud_; }
 
     void Append(const std::vector<char>& bytes) {
@@ -57,7 +57,7 @@ struct Heard {
         samples.resize(old + whole);
         std::memcpy(samples.data() + old, pending_.data(), whole * 2);
         pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(whole * 2));
-        for (; counted_ < Frames(); ++counted_) loud_ += samples[2 * counted_] != 0 || samples[2 * counted_ + 1] != 0;
+        for (; counted_ < Frames(); ++counted_) loud_ += samples[counted_] != 0;
     }
 
 private:
@@ -233,8 +233,8 @@ TEST_F(SdlAudio, LoopingAndOnceSourcesAndStop) {
     EXPECT_FALSE(playingAfterStop);
     EXPECT_GT(looped.LoudFrames(), 2 * clipFrames);
     ASSERT_GE(looped.Frames(), stoppedAt + kSlack + kRate / 10);
-    for (size_t i = 2 * (stoppedAt + kSlack); i < looped.samples.size(); ++i) {
-        ASSERT_EQ(looped.samples[i], 0) << "still sounding after Stop, at frame " << i / 2;
+    for (size_t i = stoppedAt + kSlack; i < looped.samples.size(); ++i) {
+        ASSERT_EQ(looped.samples[i], 0) << "still sounding after Stop, at frame " << i;
     }
 }
 
@@ -267,7 +267,7 @@ TEST_F(SdlAudio, ASourceFadesInWhenItStartsAndOutWhenItStops) {
     int biggestStep = 0;
     size_t rising = 0, falling = 0;  // frames strictly between silence and full level
     for (size_t f = 0; f < h.Frames(); ++f) {
-        const int now = h.samples[2 * f], before = f > 0 ? h.samples[2 * f - 2] : 0;
+        const int now = h.samples[f], before = f > 0 ? h.samples[f - 1] : 0;
         biggestStep = std::max(biggestStep, std::abs(now - before));
         if (now > 0 && now < 8190) ++(falling > 0 || (rising > 0 && before >= 8190) ? falling : rising);
     }
@@ -275,6 +275,60 @@ TEST_F(SdlAudio, ASourceFadesInWhenItStartsAndOutWhenItStops) {
     EXPECT_LT(biggestStep, 8192 / 100);
     EXPECT_GT(rising, 200u);
     EXPECT_GT(falling, 200u);
+}
+
+// A clip is kept once: Audio holds it as 16-bit frames in the device's format with the float
+// samples it was made from let go, and the mixer plays that memory with no copy of its own.
+// Replacing a clip while it plays halts the old sound before its memory goes (the sanitizer
+// build sees any read of it after), and the new contents play.
+TEST_F(SdlAudio, AClipIsKeptOnceInTheDevicesFormatAndReplacedWhilePlaying) {
+    const double clipSeconds = 0.05;
+    AudioSource* src = nullptr;
+    const AudioClip* clip = nullptr;
+    SdlAudioDevice* device = nullptr;
+    bool replaced = false, formatOk = false;
+    int chunksAtFirst = -1;
+    size_t ownedAtFirst = 1, replacedAt = 0;
+    Heard h = Run([&](Engine& e, const Heard& soFar) {
+        if (replaced) return soFar.Frames() >= replacedAt + kSlack + kRate / 10;
+        if (src) {
+            if (soFar.LoudFrames() < size_t(kRate / 10)) return false;
+            // The new contents reach the same pointer; the old sound has been halted.
+            EXPECT_EQ(e.audio().AddClip(Flat("hum", 0.5f, clipSeconds)), clip);
+            EXPECT_FALSE(src->isPlaying());
+            src->Play();
+            replaced = true;
+            replacedAt = soFar.Frames();
+            return false;
+        }
+        if (e.stepCount() != 1) return false;
+        device = dynamic_cast<SdlAudioDevice*>(&e.audio().device());
+        if (!device) return true;
+        clip = e.audio().AddClip(Flat("hum", 0.25f, clipSeconds));
+        formatOk = clip->samples.empty() && clip->format() == device->format() && device->format().channels == 1 &&
+                   clip->pcm.size() == size_t(clipSeconds * kRate);
+        chunksAtFirst = device->sharedChunks();
+        ownedAtFirst = device->ownedBytes();
+        src = e.audio().CreateSource();
+        src->SetClip(clip);
+        src->SetLoop(true);
+        src->Play();
+        return false;
+    });
+    SKIP_IF_NO_SDL();
+    ASSERT_NE(device, nullptr);
+    ASSERT_FALSE(timedOut_);
+    EXPECT_TRUE(formatOk);
+    EXPECT_EQ(chunksAtFirst, 1);
+    EXPECT_EQ(ownedAtFirst, 0u);
+    // Before the replacement the clip at 0.25, after it the new one at 0.5.
+    int before = 0, after = 0;
+    for (size_t f = 0; f < h.Frames(); ++f) {
+        int& peak = f < replacedAt ? before : after;
+        peak = std::max(peak, int(h.samples[f]));
+    }
+    EXPECT_NEAR(before, 8192, 2);
+    EXPECT_NEAR(after, 16384, 2);
 }
 
 TEST(SdlAudioDevice, WithoutASoundCardTheGameGoesOnSilentWithOneLogLine) {

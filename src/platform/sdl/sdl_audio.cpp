@@ -47,6 +47,7 @@ void QuietAlsa() {
 #endif
 }
 
+constexpr int kRate = 44100;
 constexpr int kFirstChannels = 32;
 constexpr int kGrowBy = 16;
 
@@ -63,7 +64,9 @@ SdlAudioDevice::SdlAudioDevice() {
     }
     // A driver can start and still have no device to open (ALSA with no sound card does), so
     // only a successful open counts.
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Every clip is mono and none is panned, so the mixer works in 16-bit mono at the synthesizer's
+    // rate, and clips are kept in that format once; SDL converts the mix to what the card takes.
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
         failure_ = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         Log::Line("audio: no sound device (" + failure_ + "), playing silent", LogLevel::Warning);
@@ -96,48 +99,51 @@ void SdlAudioDevice::FreeChunk(Chunk& c) {
     for (int ch = 0; ch < allocated_; ++ch) {
         if (Mix_GetChunk(ch) == c.chunk && Mix_Playing(ch)) Mix_HaltChannel(ch);
     }
-    Mix_FreeChunk(c.chunk);  // made by QuickLoad_RAW: frees the record, not our samples
+    Mix_FreeChunk(c.chunk);  // made by QuickLoad_RAW: frees the record, not the samples
     c.chunk = nullptr;
     c.data.clear();
 }
 
-void SdlAudioDevice::LoadClip(const AudioClip& clip) {
+PcmFormat SdlAudioDevice::format() const {
+    if (!open_) return {};
+    return {frequency_, std::max(1, outChannels_)};
+}
+
+void SdlAudioDevice::ReleaseClip(const AudioClip& clip) {
     if (!open_) return;
     auto it = chunks_.find(clip.name);
-    if (it != chunks_.end()) {
-        FreeChunk(it->second);
-        chunks_.erase(it);
-    }
-    if (clip.samples.empty() || clip.sampleRate <= 0) return;
+    if (it == chunks_.end()) return;
+    FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+void SdlAudioDevice::LoadClip(const AudioClip& clip) {
+    if (!open_) return;
+    ReleaseClip(clip);
+    if (clip.pcm.empty() || clip.sampleRate <= 0) return;
 
     Chunk c;
-    if (clip.sampleRate == frequency_ && format_ == AUDIO_S16SYS && (outChannels_ == 1 || outChannels_ == 2)) {
-        // The common case (our clips are made at the device's rate): a plain loop is many times
-        // faster than SDL's general converter, which matters for the long music tracks at start-up.
-        const size_t n = clip.samples.size();
-        const size_t ch = static_cast<size_t>(outChannels_);
-        c.data.resize(n * ch * sizeof(Sint16));
-        auto* out = reinterpret_cast<Sint16*>(c.data.data());
-        for (size_t i = 0; i < n; ++i) {
-            const float v = std::clamp(clip.samples[i], -1.0f, 1.0f);
-            const auto q = static_cast<Sint16>(std::lrint(v * 32767.0f));
-            for (size_t k = 0; k < ch; ++k) out[i * ch + k] = q;
-        }
-        c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    const Uint32 bytes = static_cast<Uint32>(clip.pcm.size() * sizeof(int16_t));
+    if (clip.format() == format() && format_ == AUDIO_S16SYS) {
+        // The clip is already what the device plays: the mixer reads the clip's own memory
+        // (QuickLoad_RAW copies nothing and frees nothing; Audio keeps the clip until it is
+        // released here).
+        c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip.pcm.data())), bytes);
         if (!c.chunk) return;
         chunks_.emplace(clip.name, std::move(c));
+        ++sharedChunks_;
         return;
     }
 
+    // Anything else gets a converted copy of its own.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format_, static_cast<Uint8>(outChannels_),
-                          frequency_) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(std::max(1, clip.channels)), clip.sampleRate,
+                          format_, static_cast<Uint8>(outChannels_), frequency_) < 0) {
         Log::Line("audio: cannot convert clip " + clip.name + " (" + SDL_GetError() + ")", LogLevel::Warning);
         return;
     }
-    size_t bytes = clip.samples.size() * sizeof(float);
-    c.data.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(c.data.data(), clip.samples.data(), bytes);
+    c.data.resize(size_t(bytes) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(c.data.data(), clip.pcm.data(), bytes);
     cvt.len = static_cast<int>(bytes);
     cvt.buf = c.data.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
@@ -145,6 +151,7 @@ void SdlAudioDevice::LoadClip(const AudioClip& clip) {
         return;
     }
     c.data.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+    c.data.shrink_to_fit();
     c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     if (!c.chunk) return;
     chunks_.emplace(clip.name, std::move(c));
@@ -267,6 +274,12 @@ bool SdlAudioDevice::IsPlaying(int source) const {
 void SdlAudioDevice::SetListenerVolume(float volume) {
     if (!open_) return;
     Mix_MasterVolume(MixerVolume(volume));
+}
+
+size_t SdlAudioDevice::ownedBytes() const {
+    size_t n = 0;
+    for (const auto& [name, c] : chunks_) n += c.data.size();
+    return n;
 }
 
 int SdlAudioDevice::PlayingChannels() const {

@@ -1,6 +1,7 @@
 #pragma once
-// The audio device on SDL2_mixer: every clip becomes a mixer chunk converted to the device's
-// format once, when it is loaded; a source that plays a clip (looping or not) owns one mixer
+// The audio device on SDL2_mixer, mixing 16-bit mono at 44100 Hz: a clip kept in that format
+// (Audio converts every clip to format()) becomes a mixer chunk over the clip's own memory, with
+// no copy; a clip of any other format gets a converted copy when it is loaded. A source that plays a clip (looping or not) owns one mixer
 // channel, and one-shots take any free channel so they overlap. No sound card is not an error:
 // the device stays silent and says so in one log line.
 //
@@ -29,7 +30,9 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     bool open() const override { return open_; }
+    PcmFormat format() const override;
     void LoadClip(const AudioClip& clip) override;
+    void ReleaseClip(const AudioClip& clip) override;
     void PlayOneShot(int source, const AudioClip& clip, float volume) override;
     void Play(int source, const AudioClip& clip, float volume, float pitch, bool loop) override;
     void SetVolume(int source, float volume) override;
@@ -39,12 +42,16 @@ public:
 
     // The mixer channels now in use (the ones playing anything).
     int PlayingChannels() const;
+    // Chunks the mixer plays from their clip's own memory, made since the device opened.
+    int sharedChunks() const { return sharedChunks_; }
+    // Bytes of samples the device holds of its own (converted copies).
+    size_t ownedBytes() const;
     // Why the device is silent, when it is.
     const std::string& failure() const { return failure_; }
 
 private:
     struct Chunk {
-        std::vector<uint8_t> data;  // the converted samples; the mixer chunk points into it
+        std::vector<uint8_t> data;  // a converted copy the chunk points into; empty when it plays the clip's own
         Mix_Chunk* chunk = nullptr;
     };
     Mix_Chunk* ChunkFor(const AudioClip& clip);
@@ -66,6 +73,7 @@ private:
     std::string failure_;
     int frequency_ = 0, outChannels_ = 0;
     Uint16 format_ = 0;
+    int sharedChunks_ = 0;
     int allocated_ = 0;  // mixer channels
     int reserved_ = 0;   // channels 0 .. reserved_-1 belong to sources, one each
     std::unordered_map<std::string, Chunk> chunks_;
