@@ -127,6 +127,14 @@ void Player::LoadInput() {
     dirRepeat = input;
 }
 
+void Player::DropKeys() {
+    if (state == State::SLIDING) return;
+    input = NONE;
+    keyDown = false;
+    keyRepeat = 0;
+    dirRepeat = NONE;
+}
+
 void Player::LoadKeyboard() {
     if (!inputSource) return;
     int in = input;

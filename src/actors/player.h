@@ -54,6 +54,9 @@ class Player : public Actor {
     // Reads `input` for this frame: sliding carries on without a key, a trapped player dies,
     // otherwise the keys, the pad and the swipe plate, with the held-key bookkeeping.
     void LoadInput();
+    // Forgets the direction the keys, the pad and the swipe plate gave, for a frame that reads
+    // none of them; a slide on oil is no key's and goes on.
+    void DropKeys();
     // The keyboard and pad directions of the frame, or-ed into `input`.
     void LoadKeyboard();
     // The held-key guard: true refuses the move in `input`.

@@ -149,7 +149,16 @@ void GameController::Loop() {
             return;
         }
         Player* p = PlayerActor();
-        if (p && p->active && !PopUpUp()) p->LoadInput();
+        if (p && p->active) {
+            // A closing pop-up has resumed the game already: the keys of its closing frames walk.
+            // While one takes the input, what the keys gave before it came up is dropped, so a
+            // direction let go of meanwhile does not walk on.
+            if (!PopUpTakesInput()) {
+                p->LoadInput();
+            } else {
+                p->DropKeys();
+            }
+        }
         if (!StepStateMachine()) return;
     }
     UpdateGfx();
@@ -512,6 +521,10 @@ void GameController::UpdateScoreText() {
 
 bool GameController::PopUpUp() const {
     return seams.popUpUp && seams.popUpUp();
+}
+
+bool GameController::PopUpTakesInput() const {
+    return PopUpUp() && !(seams.popUpClosing && seams.popUpClosing());
 }
 
 bool GameController::TransitionRunning() const {

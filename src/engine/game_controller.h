@@ -63,10 +63,11 @@ struct ControllerSeams {
     std::function<bool()> tutorialHintsOn;
     std::function<void()> removeTutorialHint;
 
-    // Pop-ups: one is up; it is fully open; close it; open the pause pop-up (endless or
-    // tutorial) or the continue offer.
+    // Pop-ups: one is up; it is fully open; the one up is closing; close it; open the pause
+    // pop-up (endless or tutorial) or the continue offer.
     std::function<bool()> popUpUp;
     std::function<bool()> popUpOpen;
+    std::function<bool()> popUpClosing;
     std::function<void()> closePopUp;
     std::function<void(bool endless)> openPausePopUp;
     std::function<void()> openContinuePopUp;
@@ -270,6 +271,8 @@ class GameController : public Controller {
     // Sorts an actor list for a phase: the player's cell is the reference.
     void SortActors(std::vector<Actor*>& list) const;
     bool PopUpUp() const;
+    // A pop-up is up and not yet closing: the player's keys and swipes are the pop-up's.
+    bool PopUpTakesInput() const;
     bool TransitionRunning() const;
     void RunTransition(Transition kind, std::function<void()> action);
     // The background and overlay anchors hang from the camera: they move with it.

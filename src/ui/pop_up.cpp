@@ -421,6 +421,7 @@ void InstallPopUpSeams() {
     ControllerSeams& s = GameController::seams;
     s.popUpUp = [] { return PopUp::activePopUp != nullptr; };
     s.popUpOpen = [] { return PopUp::activePopUp && PopUp::activePopUp->state == PopUp::State::OPEN; };
+    s.popUpClosing = [] { return PopUp::activePopUp && PopUp::activePopUp->state == PopUp::State::CLOSING; };
     s.closePopUp = [] {
         if (PopUp::activePopUp) PopUp::activePopUp->Close();
     };

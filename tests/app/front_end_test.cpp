@@ -171,6 +171,7 @@ struct Frame {
     int totalCoins = 0;
     int continueCost = 0;
     int playerX = -1;
+    int playerY = -1;
 };
 
 std::vector<Frame> Watch(FrontEnd& f, HeadlessRun run, const std::string& script) {
@@ -184,7 +185,10 @@ std::vector<Frame> Watch(FrontEnd& f, HeadlessRun run, const std::string& script
             fr.popUp = std::string(PopUp::IdName(p->id)) + " " + std::string(PopUp::StateName(p->state));
         if (GameController* gc = GameController::inst) {
             fr.paused = gc->paused;
-            if (const Tile* pl = gc->player) fr.playerX = pl->pos.x;
+            if (const Tile* pl = gc->player) {
+                fr.playerX = pl->pos.x;
+                fr.playerY = pl->pos.y;
+            }
         }
         fr.totalCoins = GameController::Value(GameController::totalCoins);
         fr.continueCost = GameController::Value(GameController::continueCost);
@@ -216,6 +220,54 @@ TEST(FrontEnd, APausedGameShowsItsPopUpAndEscapeOrSpaceResumesIt) {
     EXPECT_EQ(s[79].popUp, "PAUSE_TUTORIAL OPEN");
     EXPECT_EQ(s[80].popUp, "PAUSE_TUTORIAL CLOSING") << "Space presses the panel's resume button";
     EXPECT_FALSE(s[80].paused);
+}
+
+// A held Right is let go of by the focus loss that pauses the game: after Escape it does not walk
+// on, and a tap while the panel is still sliding away walks at once.
+TEST(FrontEnd, AfterAPauseOnlyTheKeysPressedSinceWalkEvenWhileThePanelSlidesAway) {
+    FrontEnd f;
+    HeadlessRun run;
+    run.level = testsupport::FixtureLevel("walk20");
+    run.frames = 60;
+    const std::vector<Frame> s = Watch(f, run, "0 press Right\n14 focus lost\n40 tap Escape\n50 tap Down\n");
+    ASSERT_EQ(s.size(), 60u);
+    EXPECT_TRUE(s[20].paused);
+    EXPECT_EQ(s[40].popUp, "PAUSE_TUTORIAL CLOSING");
+    EXPECT_EQ(s[49].popUp, "PAUSE_TUTORIAL CLOSING");
+    for (size_t i : {41u, 45u, 49u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s[i].playerX, 4);
+        EXPECT_EQ(s[i].playerY, 1);
+    }
+    EXPECT_EQ(s[50].playerY, 2) << "the tap on the panel's last closing step walks";
+    EXPECT_EQ(s[59].playerX, 4);
+    EXPECT_EQ(s[59].playerY, 2);
+}
+
+// A pop-up that does not pause the game takes the keys: the direction read before it came up is
+// not walked again and again under it.
+TEST(FrontEnd, APopUpOverARunningGameStopsTheDirectionReadBeforeIt) {
+    FrontEnd f;
+    HeadlessRun run;
+    run.level = testsupport::FixtureLevel("walk20");
+    run.frames = 40;
+    std::string error;
+    ASSERT_TRUE(platform::ParseInputScript("0 press Right\n3 release Right\n", "script", run.script, error)) << error;
+    run.afterStep = [](GameController& gc, long long step) {
+        if (step == 2) {
+            ASSERT_NE(PopUp::CreatePopUp(PopUp::ID::ENDLESS_NEW, gc.stage.sceneRoot()), nullptr);
+        }
+    };
+    int x = -1;
+    run.atEnd = [&x](GameController& gc) {
+        EXPECT_FALSE(gc.paused);
+        ASSERT_NE(PopUp::activePopUp, nullptr);
+        EXPECT_EQ(PopUp::activePopUp->state, PopUp::State::OPEN);
+        if (gc.player) x = gc.player->pos.x;
+    };
+    f.result = RunHeadless(f.app, run);
+    ASSERT_EQ(f.result.status, 0) << f.result.error;
+    EXPECT_EQ(x, 2) << "one step, the one begun before the pop-up";
 }
 
 TEST(FrontEnd, AnEndlessDeathOffersTheContinuesThenTheFailScreenWithBothBestsOnTheBoards) {
