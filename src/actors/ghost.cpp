@@ -15,12 +15,6 @@ namespace {
 
 using Prop = Tile::Prop;
 
-Tile* ReservedAt(Pos p) {
-    if (!Tile::map) return nullptr;
-    Tile* const* r = Tile::map->reserved.Get(p);
-    return r ? *r : nullptr;
-}
-
 void SetColour(platform::SpriteRenderer* r, const Actor::FadeTable& table, int32_t framesLeft) {
     if (!r) return;
     if (const platform::Color* c = table.Find(framesLeft)) r->color = *c;

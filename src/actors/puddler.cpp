@@ -63,10 +63,8 @@ void Puddler::Chase() {
         for (int32_t i = 0; i < 4; ++i) {
             const Dir d = DIRS[size_t((i + turn) % 4)];
             const Pos p = pos.Dir(d);
-            if (!FloorAt(p)) continue;
-            const int32_t* w = map->walkDist.Get(p);
-            if (!w || map->reserved.GetOr(p, nullptr)) continue;
-            if (const Tile* occ = OccupantAt(p); occ && occ->team == team) continue;
+            const int32_t* w = ChaseDistAt(p);
+            if (!w) continue;
             const int32_t f = *w;
             if (f < best || (f == best && d == dir)) {
                 backup.insert(backup.begin(), d);
