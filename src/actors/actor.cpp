@@ -75,6 +75,13 @@ Tile* Actor::ReservedAt(Pos p) {
     return r ? *r : nullptr;
 }
 
+std::array<Tile::Dir, 4> Actor::TurnOrder() const {
+    const int32_t turn = ((turnCount % 4) + 4) % 4;
+    std::array<Dir, 4> out{};
+    for (int32_t i = 0; i < 4; ++i) out[size_t(i)] = DIRS[size_t((i + turn) % 4)];
+    return out;
+}
+
 const int32_t* Actor::ChaseDistAt(Pos p) const {
     if (!map || !FloorAt(p)) return nullptr;
     const int32_t* w = map->walkDist.Get(p);
@@ -167,9 +174,7 @@ void Actor::ChaseOrFlee(bool flee, bool checkpoints) {
     int32_t best = flee ? 0 : INT32_MAX;
     Dir bestDir = NONE;
     if (map) {
-        const int32_t turn = ((turnCount % 4) + 4) % 4;
-        for (int32_t i = 0; i < 4; ++i) {
-            const Dir d = DIRS[size_t((i + turn) % 4)];
+        for (const Dir d : TurnOrder()) {
             const Pos p = pos.Dir(d);
             const int32_t* w = ChaseDistAt(p);
             if (!w) continue;

@@ -50,9 +50,7 @@ void Ghost::Chase() {
     Dir best = NONE;
     if (map && player && !(playerActor && playerActor->stealthed > 0)) {
         int32_t bestDist = INT32_MAX;
-        const int32_t turn = ((turnCount % 4) + 4) % 4;
-        for (int32_t i = 0; i < 4; ++i) {
-            const Dir d = DIRS[size_t((i + turn) % 4)];
+        for (const Dir d : TurnOrder()) {
             const Pos p = pos.Dir(d);
             if (ReservedAt(p)) continue;
             if (const Tile* occ = OccupantAt(p); occ && (occ->team == team || occ->HasProp(Prop::ENEMY_IGNORE)))
