@@ -9,6 +9,9 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/log.h"
 
 namespace fuzz {
 
@@ -38,6 +41,22 @@ inline void WriteFile(const std::string& path, std::string_view bytes) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::abort();
     }
+}
+
+// A fresh start for an input given as a file: the scratch folder and the log emptied, and the
+// bytes written to `name` there. The file's path.
+inline std::string InputFile(const std::string& name, std::string_view bytes) {
+    ClearScratch();
+    platform::Log::Clear();
+    const std::string path = ScratchDir() + "/" + name;
+    WriteFile(path, bytes);
+    return path;
+}
+
+// The log's last line, for a report.
+inline std::string LastLogLine() {
+    const std::vector<std::string> lines = platform::Log::Lines();
+    return lines.empty() ? "no log line" : lines.back();
 }
 
 inline std::string ReadFile(const std::string& path) {

@@ -20,11 +20,6 @@ std::vector<std::string> Names() {
     return names;
 }
 
-std::string LastLine() {
-    const std::vector<std::string> lines = platform::Log::Lines();
-    return lines.empty() ? "no log line" : lines.back();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -33,13 +28,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::ClearScratch();
-    platform::Log::Clear();
-    const std::string path = fuzz::ScratchDir() + "/prefs.db";
-    fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string path = fuzz::InputFile("prefs.db", std::string_view(reinterpret_cast<const char*>(data), size));
     {
         platform::Prefs p;
-        if (!p.Open(path)) fuzz::Broken("the store did not open: " + LastLine());
+        if (!p.Open(path)) fuzz::Broken("the store did not open: " + fuzz::LastLogLine());
         bool aside = false;
         for (const std::string& name : Names()) aside = aside || name.rfind("prefs.db.corrupt-", 0) == 0;
         const std::vector<std::string> lines = platform::Log::Lines();
@@ -50,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)p.GetString("checkpointStart", "");
         p.SetInt("roomBest", 41);
         p.SetString("fuzzed", "yes");
-        if (!p.Save()) fuzz::Broken("a store that opened cannot save: " + LastLine());
+        if (!p.Save()) fuzz::Broken("a store that opened cannot save: " + fuzz::LastLogLine());
     }
     platform::Log::Clear();
     platform::Prefs again;

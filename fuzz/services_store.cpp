@@ -16,16 +16,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::ClearScratch();
-    platform::Log::Clear();
-    const std::string path = fuzz::ScratchDir() + "/services.sqlite";
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzz::WriteFile(path, bytes);
+    const std::string path = fuzz::InputFile("services.sqlite", bytes);
     constexpr std::string_view kUtc = "2024-01-02T03:04:05Z";
     {
         tc::ServicesStore store;
         if (!store.Open(path)) {
-            const std::string line = platform::Log::Lines().empty() ? "no log line" : platform::Log::Lines().back();
+            const std::string line = fuzz::LastLogLine();
             if (line.find("later version") == std::string::npos) fuzz::Broken("the store did not open: " + line);
             if (fuzz::ReadFile(path) != bytes) fuzz::Broken("a later version's file was changed");
             return 0;

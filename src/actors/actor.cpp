@@ -29,13 +29,6 @@ bool Shadowless(const Tile* floor) {
     return !floor || floor->HasProp(Prop::WALL) || floor->HasProp(Prop::NO_SHADOW);
 }
 
-// The claimant of p in `reserved`, or null.
-Tile* ReservedAt(Pos p) {
-    if (!Tile::map) return nullptr;
-    Tile* const* r = Tile::map->reserved.Get(p);
-    return r ? *r : nullptr;
-}
-
 }  // namespace
 
 // --- class-level ---
@@ -74,6 +67,28 @@ Tile* Actor::OccupantAt(Pos p) {
     if (!map) return nullptr;
     Tile* const* o = map->occupied.Get(p);
     return o ? *o : nullptr;
+}
+
+Tile* Actor::ReservedAt(Pos p) {
+    if (!map) return nullptr;
+    Tile* const* r = map->reserved.Get(p);
+    return r ? *r : nullptr;
+}
+
+std::array<Tile::Dir, 4> Actor::TurnOrder() const {
+    const int32_t turn = ((turnCount % 4) + 4) % 4;
+    std::array<Dir, 4> out{};
+    for (int32_t i = 0; i < 4; ++i) out[size_t(i)] = DIRS[size_t((i + turn) % 4)];
+    return out;
+}
+
+const int32_t* Actor::ChaseDistAt(Pos p) const {
+    if (!map || !FloorAt(p)) return nullptr;
+    const int32_t* w = map->walkDist.Get(p);
+    if (!w || ReservedAt(p)) return nullptr;
+    // The other team's cell is the prey at distance 0; one's own side blocks.
+    if (const Tile* occ = OccupantAt(p); occ && occ->team == team) return nullptr;
+    return w;
 }
 
 // --- construction ---
@@ -159,16 +174,10 @@ void Actor::ChaseOrFlee(bool flee, bool checkpoints) {
     int32_t best = flee ? 0 : INT32_MAX;
     Dir bestDir = NONE;
     if (map) {
-        const int32_t turn = ((turnCount % 4) + 4) % 4;
-        for (int32_t i = 0; i < 4; ++i) {
-            const Dir d = DIRS[size_t((i + turn) % 4)];
+        for (const Dir d : TurnOrder()) {
             const Pos p = pos.Dir(d);
-            if (!FloorAt(p)) continue;
-            const int32_t* w = map->walkDist.Get(p);
+            const int32_t* w = ChaseDistAt(p);
             if (!w) continue;
-            if (ReservedAt(p)) continue;
-            // The other team's cell is the prey at distance 0; one's own side blocks.
-            if (const Tile* occ = OccupantAt(p); occ && occ->team == team) continue;
             if (checkpoints && map->checkpoints.count(p)) continue;
             const bool better = flee ? *w > best : *w < best;
             if (better || (*w == best && d == dir)) {

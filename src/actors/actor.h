@@ -188,6 +188,13 @@ class Actor : public Tile {
     static Tile* FloorAt(Pos p);
     // The solid tile standing on p, or null.
     static Tile* OccupantAt(Pos p);
+    // The claimant of p in `reserved`, or null.
+    static Tile* ReservedAt(Pos p);
+    // The walk distance of p when a chase may step there: a floor with a distance, no claim on
+    // it and none of this actor's side standing on it. Null otherwise.
+    const int32_t* ChaseDistAt(Pos p) const;
+    // The four ways in the order a chase tries them this turn: the start moves one on each turn.
+    std::array<Dir, 4> TurnOrder() const;
     // Puts the sprite's glide (Linear), bump (Nope) or stab (Stab) in place as `gfx`, which
     // the actor steps itself.
     void StartEase(platform::Vec3 from, platform::Vec3 to, Easing::Func ease);

@@ -15,12 +15,6 @@ namespace {
 
 using Prop = Tile::Prop;
 
-Tile* ReservedAt(Pos p) {
-    if (!Tile::map) return nullptr;
-    Tile* const* r = Tile::map->reserved.Get(p);
-    return r ? *r : nullptr;
-}
-
 void SetColour(platform::SpriteRenderer* r, const Actor::FadeTable& table, int32_t framesLeft) {
     if (!r) return;
     if (const platform::Color* c = table.Find(framesLeft)) r->color = *c;
@@ -56,9 +50,7 @@ void Ghost::Chase() {
     Dir best = NONE;
     if (map && player && !(playerActor && playerActor->stealthed > 0)) {
         int32_t bestDist = INT32_MAX;
-        const int32_t turn = ((turnCount % 4) + 4) % 4;
-        for (int32_t i = 0; i < 4; ++i) {
-            const Dir d = DIRS[size_t((i + turn) % 4)];
+        for (const Dir d : TurnOrder()) {
             const Pos p = pos.Dir(d);
             if (ReservedAt(p)) continue;
             if (const Tile* occ = OccupantAt(p); occ && (occ->team == team || occ->HasProp(Prop::ENEMY_IGNORE)))

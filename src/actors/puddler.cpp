@@ -59,14 +59,10 @@ void Puddler::Chase() {
     int32_t best = INT32_MAX;
     Dir choice = NONE;
     if (map) {
-        const int32_t turn = ((turnCount % 4) + 4) % 4;
-        for (int32_t i = 0; i < 4; ++i) {
-            const Dir d = DIRS[size_t((i + turn) % 4)];
+        for (const Dir d : TurnOrder()) {
             const Pos p = pos.Dir(d);
-            if (!FloorAt(p)) continue;
-            const int32_t* w = map->walkDist.Get(p);
-            if (!w || map->reserved.GetOr(p, nullptr)) continue;
-            if (const Tile* occ = OccupantAt(p); occ && occ->team == team) continue;
+            const int32_t* w = ChaseDistAt(p);
+            if (!w) continue;
             const int32_t f = *w;
             if (f < best || (f == best && d == dir)) {
                 backup.insert(backup.begin(), d);

@@ -134,21 +134,8 @@ void Closet::Create() {
             roomTiles.erase(p);
             continue;
         }
-        int32_t n = 0;
-        const std::string kind = Tile::PrefixAndNumber(*entry, n);
-        if (kind.find("Wall") != std::string::npos && kind != "BreakWall") {
-            floor->SetAsWall(*entry);
-            continue;
-        }
-        Tile* t = Tile::CreateTile ? Tile::CreateTile(*entry, p.x, p.y, "entity") : nullptr;
+        Tile* t = Room::MakeEntity(*floor, p, *entry, weights);
         if (!t) continue;
-        map->layers["entity"][p] = t;
-        if (kind == "Spawner" || kind == "BreakableTrap") {
-            const std::string held = Room::RollSpawn(weights);
-            t->SetSpawned(held);
-            if (kind == "Spawner" && (held == "SkeletonPush" || held == "TurnerPush" || held == "TurnerTough"))
-                Room::SpawnDelay(*t, 6);
-        }
         if (dir != NONE) t->SetSpawn();
         if (type == Type::SHOP) {
             if (auto* ware = dynamic_cast<Purchasable*>(t)) ware->AddPrice(dir == DOWN ? UP : DOWN);

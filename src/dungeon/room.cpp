@@ -592,21 +592,8 @@ void Room::MakeEntities(Map::Layer& tiles, Map::Layer& newTiles, std::vector<flo
             newTiles.erase(p);
             continue;
         }
-        int32_t n = 0;
-        const std::string kind = Tile::PrefixAndNumber(*entry, n);
-        if (kind.find("Wall") != std::string::npos && kind != "BreakWall") {
-            floor->SetAsWall(*entry);
-            continue;
-        }
-        Tile* t = Tile::CreateTile ? Tile::CreateTile(*entry, p.x, p.y, "entity") : nullptr;
+        Tile* t = MakeEntity(*floor, p, *entry, threatWeightsLeft);
         if (!t) continue;
-        map->layers["entity"][p] = t;
-        if (kind == "Spawner" || kind == "BreakableTrap") {
-            const std::string held = RollSpawn(threatWeightsLeft);
-            t->SetSpawned(held);
-            if (kind == "Spawner" && (held == "SkeletonPush" || held == "TurnerPush" || held == "TurnerTough"))
-                SpawnDelay(*t, 6);
-        }
         if (!first) t->SetSpawn();
         made.push_back(t);
     }
@@ -740,6 +727,25 @@ void Room::SpawnDelay(Tile& spawner, int32_t delay) {
     } else {
         platform::Log::Line("spawner delay not set (no spawner kind): " + spawner.ToString());
     }
+}
+
+Tile* Room::MakeEntity(Tile& floor, Pos p, const std::string& entry, std::span<float> threatWeights) {
+    int32_t n = 0;
+    const std::string kind = Tile::PrefixAndNumber(entry, n);
+    if (kind.find("Wall") != std::string::npos && kind != "BreakWall") {
+        floor.SetAsWall(entry);
+        return nullptr;
+    }
+    Tile* t = Tile::CreateTile ? Tile::CreateTile(entry, p.x, p.y, "entity") : nullptr;
+    if (!t) return nullptr;
+    Tile::map->layers["entity"][p] = t;
+    if (kind == "Spawner" || kind == "BreakableTrap") {
+        const std::string held = RollSpawn(threatWeights);
+        t->SetSpawned(held);
+        if (kind == "Spawner" && (held == "SkeletonPush" || held == "TurnerPush" || held == "TurnerTough"))
+            SpawnDelay(*t, 6);
+    }
+    return t;
 }
 
 bool Room::Contains(Pos p) const {

@@ -131,6 +131,10 @@ class Room : public TileDirs {
     static bool AddToSpawns(Tile* t, int32_t dist);
     // A spawner holding a slow kind waits delay turns between spawns.
     static void SpawnDelay(Tile& spawner, int32_t delay);
+    // Puts a plan's entry on its cell p: a wall kind turns floor into that wall; any other kind
+    // is made on the entity layer, a spawner or trap pot drawing what it holds from
+    // threatWeights. The new entity, or null for a wall or a kind that made nothing.
+    static Tile* MakeEntity(Tile& floor, Pos p, const std::string& entry, std::span<float> threatWeights);
     bool Contains(Pos p) const;
     Oblong Rect() const { return Oblong(x, y, width, height); }
 

@@ -10,6 +10,7 @@
 
 #include "../support/board_fixture.h"
 #include "../support/scenario.h"
+#include "../support/turn_snapshot.h"
 #include "actors/bishop.h"
 #include "actors/king.h"
 #include "actors/snake.h"
@@ -25,44 +26,29 @@ namespace {
 
 using State = Actor::State;
 using Prop = Tile::Prop;
-using Cells = std::vector<Pos>;
-
-void SortCells(Cells& c) {
-    std::sort(c.begin(), c.end(), [](Pos a, Pos b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-}
+using testsupport::Cells;
 
 // --- scenario runs ---
 
 // The board after each enemy half-turn.
-struct Turn {
-    Pos player;
-    bool playerActive = true;
+struct Turn : testsupport::TurnBase {
     // Live enemies as "id@(x,y):scene".
     std::vector<std::string> enemies;
     // Each live snake head's chain, head first.
     std::vector<Cells> snakes;
-    Cells danger;
 };
 
 Turn Snapshot(const GameController& gc) {
     Turn t;
-    if (const Player* p = gc.PlayerActor()) {
-        t.player = p->pos;
-        t.playerActive = p->active;
+    testsupport::TakeTurnBase(gc, t);
+    t.enemies = testsupport::LiveEnemies(*gc.map, true);
+    for (const Actor* a : gc.map->enemyActors) {
+        const auto* s = dynamic_cast<const Snake*>(a);
+        if (!a->active || !s) continue;
+        Cells chain;
+        for (const Snake* member : s->body) chain.push_back(member->pos);
+        t.snakes.push_back(chain);
     }
-    const Map& m = *gc.map;
-    for (const Actor* a : m.enemyActors) {
-        if (!a->active) continue;
-        t.enemies.push_back(a->id + "@" + a->pos.ToString() + ":" + (a->anim ? a->anim->name : ""));
-        if (const auto* s = dynamic_cast<const Snake*>(a)) {
-            Cells chain;
-            for (const Snake* member : s->body) chain.push_back(member->pos);
-            t.snakes.push_back(chain);
-        }
-    }
-    for (const auto& [p, on] : m.dangerMap)
-        if (on) t.danger.push_back(p);
-    SortCells(t.danger);
     return t;
 }
 
@@ -73,29 +59,18 @@ struct Played {
 };
 
 // The player's start is a plain tile here, not a checkpoint the snake's chase would avoid.
-Played Play(const std::string& level, const std::string& moves,
-            std::function<void(GameController&, long long)> afterStep = {}) {
-    WiringGuard wiring;
-    SetClassFactory("Checkpoint", nullptr);
+Played Play(const std::string& level, const std::string& moves, const testsupport::StepHook& afterStep = {}) {
     Played run;
-    int32_t lastAction = -1;
-    testsupport::ScenarioOptions o = testsupport::Options(level, moves);
-    o.afterStep = [&](GameController& gc, long long n) {
-        if (!gc.map) return;
-        Cells bodies;
-        for (const Tile* t : gc.map->allTiles)
-            if (const auto* a = dynamic_cast<const Actor*>(t); a && a->active && a->solid) bodies.push_back(a->pos);
-        SortCells(bodies);
-        if (std::adjacent_find(bodies.begin(), bodies.end()) != bodies.end())
-            run.cellClashes.push_back("step " + std::to_string(n));
-        if (lastAction < 0) lastAction = gc.actionCount;
-        if (gc.state == GameController::State::IDLE && gc.actionCount != lastAction) {
-            lastAction = gc.actionCount;
-            run.turns.push_back(Snapshot(gc));
-        }
-        if (afterStep) afterStep(gc, n);
-    };
-    run.scenario = testsupport::RunScenario(o);
+    run.scenario = testsupport::PlayTurns(
+        level, moves, testsupport::TurnEnd::kIdle, [&](const GameController& gc) { run.turns.push_back(Snapshot(gc)); },
+        [&](GameController& gc, long long n) {
+            if (!gc.map) return;
+            Cells bodies;
+            for (const Tile* t : gc.map->allTiles)
+                if (const auto* a = dynamic_cast<const Actor*>(t); a && a->active && a->solid) bodies.push_back(a->pos);
+            if (testsupport::AnyCellTwice(bodies)) run.cellClashes.push_back("step " + std::to_string(n));
+            if (afterStep) afterStep(gc, n);
+        });
     return run;
 }
 

@@ -4,92 +4,58 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "../support/scenario.h"
+#include "../support/turn_snapshot.h"
 #include "actors/crate.h"
 #include "board/catalogue.h"
 #include "board/map.h"
 #include "engine/game_controller.h"
-#include "engine/wiring.h"
 #include "furniture/door.h"
-#include "gfx/anim.h"
 
 namespace tc {
 namespace {
 
 using Prop = Tile::Prop;
-using Cells = std::vector<Pos>;
-
-void SortCells(Cells& c) {
-    std::sort(c.begin(), c.end(), [](Pos a, Pos b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-}
+using testsupport::Cells;
+using testsupport::Has;
 
 // The board after each turn that reached the enemies.
-struct Turn {
-    Pos player;
-    bool playerActive = true;
+struct Turn : testsupport::TurnBase {
     // Live actors of both sides as "id@(x,y)", and with their scene for the enemies.
     std::vector<std::string> actors;
     std::vector<std::string> enemies;
     // Every live tile that is no actor, as "id@(x,y)" (keys, coins and the rest the board holds).
     std::vector<std::string> items;
-    Cells danger;
     bool doorOpen = false;
 };
 
 Turn Snapshot(const GameController& gc) {
     Turn t;
-    if (const Player* p = gc.PlayerActor()) {
-        t.player = p->pos;
-        t.playerActive = p->active;
-    }
+    testsupport::TakeTurnBase(gc, t);
     const Map& m = *gc.map;
-    for (const auto* list : {&m.enemyActors, &m.playerActors})
-        for (const Actor* a : *list)
-            if (a->active) t.actors.push_back(a->id + "@" + a->pos.ToString());
-    for (const Actor* a : m.enemyActors)
-        if (a->active) t.enemies.push_back(a->id + "@" + a->pos.ToString() + ":" + (a->anim ? a->anim->name : ""));
+    t.actors = testsupport::LiveActors(m);
+    t.enemies = testsupport::LiveEnemies(m, true);
     for (const Tile* tile : m.allTiles) {
         if (!tile->active || tile->layerKey != "entity") continue;
-        if (tile->id == "KeyItem" || tile->id == "Coin") t.items.push_back(tile->id + "@" + tile->pos.ToString());
+        if (tile->id == "KeyItem" || tile->id == "Coin") t.items.push_back(testsupport::Label(*tile));
         if (const auto* d = dynamic_cast<const Door*>(tile)) t.doorOpen = !d->raised;
     }
-    for (const auto& [p, on] : m.dangerMap)
-        if (on) t.danger.push_back(p);
-    SortCells(t.danger);
     return t;
 }
 
 struct Played {
     testsupport::Scenario scenario;
     std::vector<Turn> turns;  // one per turn whose enemy half ended
-    std::vector<int32_t> turnCounts;  // the turn count after each move's last frame
 };
 
-// The player steps back over its start in some boards: the checkpoint is a plain tile here.
 Played Play(const std::string& level, const std::string& moves) {
-    WiringGuard wiring;
-    SetClassFactory("Checkpoint", nullptr);
     Played run;
-    int32_t lastAction = -1;
-    testsupport::ScenarioOptions o = testsupport::Options(level, moves);
-    o.afterStep = [&](GameController& gc, long long) {
-        if (!gc.map) return;
-        if (lastAction < 0) lastAction = gc.actionCount;
-        if (gc.actionCount != lastAction && gc.state != GameController::State::PLAYER_TURN) {
-            lastAction = gc.actionCount;
-            if (gc.actionCount % 2 == 1) run.turns.push_back(Snapshot(gc));
-        }
-    };
-    run.scenario = testsupport::RunScenario(o);
+    run.scenario = testsupport::PlayTurns(level, moves, testsupport::TurnEnd::kEnemyHalf,
+                                          [&](const GameController& gc) { run.turns.push_back(Snapshot(gc)); });
     return run;
-}
-
-bool Has(const std::vector<std::string>& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
 }
 
 TEST(FriendScenario, ARescueLeavesItsKeyOrACoinAndAnEnemysKillLeavesNothing) {

@@ -8,6 +8,7 @@
 
 #include "../support/board_fixture.h"
 #include "../support/scenario.h"
+#include "../support/turn_snapshot.h"
 #include "actors/crate.h"
 #include "actors/fireball.h"
 #include "actors/flame.h"
@@ -22,21 +23,15 @@
 namespace tc {
 namespace {
 
-using Cells = std::vector<Pos>;
+using testsupport::Cells;
+using testsupport::Has;
 using Strings = std::vector<std::string>;
 
-void SortCells(Cells& c) {
-    std::sort(c.begin(), c.end(), [](Pos a, Pos b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-}
-
 // The board after each enemy half-turn.
-struct Turn {
-    Pos player;
-    bool playerActive = true;
+struct Turn : testsupport::TurnBase {
     // Live actors of both sides as "id@(x,y)", and the enemies with their scene, sorted.
     Strings actors;
     Strings enemies;
-    Cells danger;
     Cells reserved;
     // The ghost's body and peeking look, by their opacity; -1 without a ghost.
     float ghostBody = -1;
@@ -45,28 +40,17 @@ struct Turn {
 
 Turn Snapshot(const GameController& gc) {
     Turn t;
-    if (const Player* p = gc.PlayerActor()) {
-        t.player = p->pos;
-        t.playerActive = p->active;
-    }
+    testsupport::TakeTurnBase(gc, t);
     const Map& m = *gc.map;
-    for (const auto* list : {&m.enemyActors, &m.playerActors})
-        for (const Actor* a : *list)
-            if (a->active) t.actors.push_back(a->id + "@" + a->pos.ToString());
+    t.actors = testsupport::LiveActors(m);
+    t.enemies = testsupport::LiveEnemies(m, true);
     for (const Actor* a : m.enemyActors) {
-        if (!a->active) continue;
-        t.enemies.push_back(a->id + "@" + a->pos.ToString() + ":" + (a->anim ? a->anim->name : ""));
-        if (const auto* g = dynamic_cast<const Ghost*>(a)) {
-            t.ghostBody = g->spriteRender ? g->spriteRender->color.a : -1;
-            t.ghostHide = g->hideRender ? g->hideRender->color.a : -1;
-        }
+        const auto* g = dynamic_cast<const Ghost*>(a);
+        if (!a->active || !g) continue;
+        t.ghostBody = g->spriteRender ? g->spriteRender->color.a : -1;
+        t.ghostHide = g->hideRender ? g->hideRender->color.a : -1;
     }
-    for (const auto& [p, on] : m.dangerMap)
-        if (on) t.danger.push_back(p);
-    for (const auto& [p, claimant] : m.reserved)
-        if (claimant) t.reserved.push_back(p);
-    SortCells(t.danger);
-    SortCells(t.reserved);
+    t.reserved = testsupport::CellsOf(m.reserved);
     std::sort(t.actors.begin(), t.actors.end());
     std::sort(t.enemies.begin(), t.enemies.end());
     return t;
@@ -78,28 +62,15 @@ struct Played {
     bool playerAliveAtEnd = true;
 };
 
-// The player steps back over its start in some boards: the checkpoint is a plain tile here.
 Played Play(const std::string& level, const std::string& moves) {
-    WiringGuard wiring;
-    SetClassFactory("Checkpoint", nullptr);
     Played run;
-    int32_t lastAction = -1;
-    testsupport::ScenarioOptions o = testsupport::Options(level, moves);
-    o.afterStep = [&](GameController& gc, long long) {
-        if (!gc.map) return;
-        if (lastAction < 0) lastAction = gc.actionCount;
-        if (gc.state == GameController::State::IDLE && gc.actionCount != lastAction) {
-            lastAction = gc.actionCount;
-            run.turns.push_back(Snapshot(gc));
-        }
-        if (const Player* p = gc.PlayerActor()) run.playerAliveAtEnd = p->active;
-    };
-    run.scenario = testsupport::RunScenario(o);
+    run.scenario = testsupport::PlayTurns(
+        level, moves, testsupport::TurnEnd::kIdle, [&](const GameController& gc) { run.turns.push_back(Snapshot(gc)); },
+        [&](GameController& gc, long long) {
+            if (!gc.map) return;
+            if (const Player* p = gc.PlayerActor()) run.playerAliveAtEnd = p->active;
+        });
     return run;
-}
-
-bool Has(const Strings& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
 }
 
 size_t CountOf(const Strings& v, const std::string& prefix) {

@@ -10,6 +10,7 @@
 
 #include "../support/board_fixture.h"
 #include "../support/scenario.h"
+#include "../support/turn_snapshot.h"
 #include "actors/mimic.h"
 #include "actors/mokujin.h"
 #include "actors/puddler.h"
@@ -29,48 +30,32 @@ namespace {
 
 using Prop = Tile::Prop;
 using State = Actor::State;
-using Cells = std::vector<Pos>;
+using testsupport::Cells;
+using testsupport::Has;
+using testsupport::SortCells;
 using Names = std::vector<std::string>;
-
-void SortCells(Cells& c) {
-    std::sort(c.begin(), c.end(), [](Pos a, Pos b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-}
-
-bool Has(const Names& v, const std::string& s) {
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
 
 // --- scenario runs ---
 
 // The board after each enemy half-turn.
-struct Turn {
-    Pos player;
-    bool playerActive = true;
+struct Turn : testsupport::TurnBase {
     // Live enemies as "id@(x,y)".
     Names enemies;
     // Live entity tiles that are no actor (mushrooms, coins) as "id@(x,y)".
     Names items;
-    Cells danger;
     // Cells held in `occupied`, as "id@(x,y)".
     Names occupied;
 };
 
 Turn Snapshot(const GameController& gc) {
     Turn t;
-    if (const Player* p = gc.PlayerActor()) {
-        t.player = p->pos;
-        t.playerActive = p->active;
-    }
+    testsupport::TakeTurnBase(gc, t);
     const Map& m = *gc.map;
-    for (const Actor* a : m.enemyActors)
-        if (a->active) t.enemies.push_back(a->id + "@" + a->pos.ToString());
+    t.enemies = testsupport::LiveEnemies(m, false);
     for (const Tile* tile : m.allTiles)
         if (tile->active && tile->layerKey == "entity" && !dynamic_cast<const Actor*>(tile) && tile->id != "Checkpoint")
-            t.items.push_back(tile->id + "@" + tile->pos.ToString());
+            t.items.push_back(testsupport::Label(*tile));
     std::sort(t.items.begin(), t.items.end());
-    for (const auto& [p, on] : m.dangerMap)
-        if (on) t.danger.push_back(p);
-    SortCells(t.danger);
     for (const auto& [p, occ] : m.occupied)
         if (occ) t.occupied.push_back(occ->id + "@" + p.ToString());
     std::sort(t.occupied.begin(), t.occupied.end());
@@ -83,23 +68,12 @@ struct Played {
     std::vector<SoundManager::Request> sounds;  // every request of the run
 };
 
-// The player steps back over its start in some boards: the checkpoint is a plain tile here.
 Played Play(const std::string& level, const std::string& moves) {
-    WiringGuard wiring;
-    SetClassFactory("Checkpoint", nullptr);
     Played run;
-    int32_t lastAction = -1;
-    testsupport::ScenarioOptions o = testsupport::Options(level, moves);
-    o.afterStep = [&](GameController& gc, long long) {
-        run.sounds = SoundManager::requests;
-        if (!gc.map) return;
-        if (lastAction < 0) lastAction = gc.actionCount;
-        if (gc.actionCount != lastAction && gc.state != GameController::State::PLAYER_TURN) {
-            lastAction = gc.actionCount;
-            if (gc.actionCount % 2 == 1) run.turns.push_back(Snapshot(gc));
-        }
-    };
-    run.scenario = testsupport::RunScenario(o);
+    run.scenario = testsupport::PlayTurns(
+        level, moves, testsupport::TurnEnd::kEnemyHalf,
+        [&](const GameController& gc) { run.turns.push_back(Snapshot(gc)); },
+        [&](GameController&, long long) { run.sounds = SoundManager::requests; });
     return run;
 }
 

@@ -8,6 +8,7 @@
 
 #include "../support/board_fixture.h"
 #include "../support/scenario.h"
+#include "../support/turn_snapshot.h"
 #include "actors/hopper.h"
 #include "actors/turner.h"
 #include "actors/turner_charge.h"
@@ -22,29 +23,20 @@ namespace {
 
 using State = Actor::State;
 using Prop = Tile::Prop;
+using testsupport::Cells;
+using testsupport::CellsOf;
 
 // --- scenario runs ---
 
 // The board after each enemy half-turn.
-struct Turn {
-    Pos player;
-    bool playerActive = true;
+struct Turn : testsupport::TurnBase {
     // Live enemies as "id@(x,y):scene".
     std::vector<std::string> enemies;
-    std::vector<Pos> reserved;
-    std::vector<Pos> air;
-    std::vector<Pos> danger;
+    Cells reserved;
+    Cells air;
     // Sprites of the board named "bullPuff...".
     int32_t puffs = 0;
 };
-
-std::vector<Pos> CellsOf(const Map::Layer& layer) {
-    std::vector<Pos> out;
-    for (const auto& [p, t] : layer)
-        if (t) out.push_back(p);
-    std::sort(out.begin(), out.end(), [](Pos a, Pos b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    return out;
-}
 
 int32_t CountNamed(const platform::Node* n, std::string_view prefix) {
     if (!n) return 0;
@@ -58,18 +50,11 @@ int32_t CountNamed(const platform::Node* n, std::string_view prefix) {
 
 Turn Snapshot(const GameController& gc) {
     Turn t;
-    if (const Player* p = gc.PlayerActor()) {
-        t.player = p->pos;
-        t.playerActive = p->active;
-    }
+    testsupport::TakeTurnBase(gc, t);
     const Map& m = *gc.map;
-    for (const Actor* a : m.enemyActors)
-        if (a->active) t.enemies.push_back(a->id + "@" + a->pos.ToString() + ":" + (a->anim ? a->anim->name : ""));
+    t.enemies = testsupport::LiveEnemies(m, true);
     t.reserved = CellsOf(m.reserved);
     t.air = CellsOf(m.airOccupied);
-    for (const auto& [p, on] : m.dangerMap)
-        if (on) t.danger.push_back(p);
-    std::sort(t.danger.begin(), t.danger.end(), [](Pos a, Pos b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     t.puffs = CountNamed(gc.anchor, "bullPuff");
     return t;
 }
@@ -82,33 +67,19 @@ struct Played {
     std::vector<std::string> cellClashes;  // steps where two live bodies stood on one cell
 };
 
-Played Play(const std::string& level, const std::string& moves,
-         std::function<void(GameController&, long long)> afterStep = {}) {
-    // The player steps back and forth over its start, which would restart the level at the
-    // start's checkpoint: here the checkpoint is a plain tile, so the monsters' moves are all
-    // that happens.
-    WiringGuard wiring;
-    SetClassFactory("Checkpoint", nullptr);
+Played Play(const std::string& level, const std::string& moves, const testsupport::StepHook& afterStep = {}) {
     Played run;
-    int32_t lastAction = -1;
-    testsupport::ScenarioOptions o = testsupport::Options(level, moves);
-    o.afterStep = [&](GameController& gc, long long n) {
-        if (!gc.map) return;
-        std::vector<Pos> bodies;
-        for (const auto* list : {&gc.map->enemyActors, &gc.map->playerActors})
-            for (const Actor* a : *list)
-                if (a->active && a->solid && !gc.map->airOccupied.contains(a->pos)) bodies.push_back(a->pos);
-        std::sort(bodies.begin(), bodies.end(), [](Pos a, Pos b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-        if (std::adjacent_find(bodies.begin(), bodies.end()) != bodies.end())
-            run.cellClashes.push_back("step " + std::to_string(n));
-        if (lastAction < 0) lastAction = gc.actionCount;
-        if (gc.state == GameController::State::IDLE && gc.actionCount != lastAction) {
-            lastAction = gc.actionCount;
-            run.turns.push_back(Snapshot(gc));
-        }
-        if (afterStep) afterStep(gc, n);
-    };
-    run.scenario = testsupport::RunScenario(o);
+    run.scenario = testsupport::PlayTurns(
+        level, moves, testsupport::TurnEnd::kIdle, [&](const GameController& gc) { run.turns.push_back(Snapshot(gc)); },
+        [&](GameController& gc, long long n) {
+            if (!gc.map) return;
+            Cells bodies;
+            for (const auto* list : {&gc.map->enemyActors, &gc.map->playerActors})
+                for (const Actor* a : *list)
+                    if (a->active && a->solid && !gc.map->airOccupied.contains(a->pos)) bodies.push_back(a->pos);
+            if (testsupport::AnyCellTwice(bodies)) run.cellClashes.push_back("step " + std::to_string(n));
+            if (afterStep) afterStep(gc, n);
+        });
     return run;
 }
 
@@ -118,8 +89,6 @@ int32_t DebrisCount(const GameController& gc) {
         if (dynamic_cast<const DebrisGfx*>(g.get())) ++n;
     return n;
 }
-
-using Cells = std::vector<Pos>;
 
 TEST(MarchingScenario, APigTurnsAQuarterAtATimeBeforeItMoves) {
     // The pig faces right, away from the player: its way is left, a reversal, so it turns up

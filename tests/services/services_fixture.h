@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/quiet_log_test.h"
 #include "../support/temp_dir.h"
 #include "platform/headless/headless_desktop.h"
 #include "platform/log.h"
@@ -43,17 +44,15 @@ inline std::chrono::system_clock::time_point At(int day, int second) {
     return std::chrono::system_clock::from_time_t(1709287200 + (day - 1) * 86400 + second);
 }
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public testsupport::QuietLogTest {
   protected:
     void SetUp() override {
+        QuietLogTest::SetUp();
         ASSERT_FALSE(dir.path().empty());
-        platform::Log::SetEcho(false);
-        platform::Log::Clear();
     }
     void TearDown() override {
         GameServices::Install(nullptr);
-        platform::Log::Clear();
-        platform::Log::SetEcho(true);
+        QuietLogTest::TearDown();
     }
 
     // Local services on the test's desktop and clock, opened in folder (the test's own by default).

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/quiet_log_test.h"
+#include "../support/temp_dir.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "services/services_store.h"
@@ -92,39 +94,15 @@ bool HasJournal(const std::string& path) {
     return !ec && size > 0;
 }
 
-// A folder in memory where there is a memory file system: a SIGKILL loses no written page either
-// way, and without waiting on the disk the child gets through many saves before each kill.
-class MemoryDir {
-  public:
-    MemoryDir() {
-        std::string tmpl = (::access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm")
-                                                             : std::filesystem::temp_directory_path().string()) +
-                           "/tilecrypt-kill-XXXXXX";
-        if (mkdtemp(tmpl.data())) path_ = tmpl;
-    }
-    ~MemoryDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& leaf) const { return path_ + "/" + leaf; }
-
-  private:
-    std::string path_;
-};
-
-class StoreKillTest : public ::testing::Test {
+class StoreKillTest : public testsupport::QuietLogTest {
   protected:
     void SetUp() override {
+        QuietLogTest::SetUp();
         ASSERT_FALSE(dir.path().empty());
-        platform::Log::SetEcho(false);
-        platform::Log::Clear();
     }
-    void TearDown() override {
-        platform::Log::Clear();
-        platform::Log::SetEcho(true);
-    }
-    MemoryDir dir;
+    // In memory where there is a memory file system: a SIGKILL loses no written page either way,
+    // and without waiting on the disk the child gets through many saves before each kill.
+    testsupport::TempDir dir{"tilecrypt-kill", testsupport::TempDir::kMemory};
 };
 
 TEST_F(StoreKillTest, KilledMidWriteLosesNothingThatWasSaved) {

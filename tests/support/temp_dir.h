@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,9 +11,14 @@ namespace testsupport {
 
 class TempDir {
   public:
-    explicit TempDir(const std::string& prefix = "tilecrypt-test") {
+    // kMemory: on the memory file system where there is one, else like kDisk.
+    enum Where { kDisk, kMemory };
+
+    explicit TempDir(const std::string& prefix = "tilecrypt-test", Where where = kDisk) {
         namespace fs = std::filesystem;
-        std::string tmpl = (fs::temp_directory_path() / (prefix + "-" + std::string(6, 'X'))).string();
+        const fs::path base =
+            where == kMemory && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string tmpl = (base / (prefix + "-" + std::string(6, 'X'))).string();
         // mkdtemp fills in the six trailing Xs.
         if (mkdtemp(tmpl.data())) path_ = fs::canonical(tmpl).string();
     }
