@@ -162,9 +162,12 @@ void Tile::Kill(bool pool) {
         gfx->active = false;
         gfx.reset();
     }
+    // The animations stop for good and the frame loop frees them: the tile lets go of them.
     if (anim) anim->active = false;
     for (Anim* a : extraAnims)
         if (a) a->active = false;
+    anim = nullptr;
+    extraAnims.clear();
 
     if (hitKill && gc) gc->AchievementKill(this);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../support/board_fixture.h"
+#include "actors/ghost.h"
 #include "board/map.h"
 #include "core/rng.h"
 #include "dungeon/closet.h"
@@ -23,6 +24,7 @@
 #include "furniture/chest.h"
 #include "furniture/gate.h"
 #include "furniture/purchasable.h"
+#include "gfx/anim.h"
 #include "platform/log.h"
 
 namespace {
@@ -296,31 +298,40 @@ TEST_F(EndlessTest, TheRoomAchievementsAreLoggedOnceEach) {
         EXPECT_EQ(CountLines(std::string("Achievement! ") + name), 1) << name;
 }
 
-// Finished one-shot animations (spawn puffs, step dust) and the animations of removed rooms are
-// freed: over a long run the animations the map holds beyond those of its live tiles grow by a
-// few per room at most.
+// Stopped animations (spawn puffs, step dust, the animations of killed tiles, broken gates and
+// removed rooms) are freed by the next frame, so over a long run the map holds only animations
+// it plays, and those beyond what its live tiles own do not grow. Ghosts outlive their rooms, so
+// each one left behind keeps its own.
 TEST_F(EndlessTest, ALongRunKeepsItsAnimationCountFlat) {
     lib.spawnPuffScenes["idle"] = tc::AnimScene(tc::AnimScene::Frames{Art("puff1"), Art("puff2")}, false);
     StartRun(77);
+    auto played = [&] {
+        size_t n = 0;
+        for (const tc::Anim* a : map().anims) n += a && a->active ? 1 : 0;
+        return n;
+    };
     auto unowned = [&] {
         size_t owned = 0;
         for (const Tile* t : map().allTiles) {
             if (!t || !t->active) continue;
             owned += (t->anim ? 1 : 0) + t->extraAnims.size();
             if (const auto* g = dynamic_cast<const Gate*>(t); g && g->arrow) ++owned;
+            if (const auto* g = dynamic_cast<const tc::Ghost*>(t); g && g->hideAnim) ++owned;
         }
         return map().AnimCount() > owned ? map().AnimCount() - owned : 0;
     };
+    const int32_t rooms = std::getenv("TILECRYPT_SOAK_SEEDS") ? 1000 : 300;
     size_t early = 0, late = 0;
-    for (int32_t r = 1; r <= 120; ++r) {
-        ASSERT_TRUE(BreakAdvancing());
+    for (int32_t r = 1; r <= rooms; ++r) {
+        ASSERT_TRUE(BreakAdvancing()) << "room " << r;
         Frames(20);
+        ASSERT_EQ(map().AnimCount(), played()) << "stopped animations still held after room " << r;
         if (r <= 20) early = std::max(early, unowned());
-        if (r > 100) late = std::max(late, unowned());
+        if (r > rooms - 50) late = std::max(late, unowned());
     }
-    // Without the freeing every room leaves about a hundred behind (a puff per new entity);
-    // a few per room still stay unaccounted for.
-    EXPECT_LE(late, early + 5 * 100) << "early " << early << ", late " << late;
+    // The player's danger crosses and the live rooms' spawner signs, icons and bubbles are all
+    // the unowned there are; the live rooms' mix changes, the count does not climb.
+    EXPECT_LE(late, early + 10) << "early " << early << ", late " << late;
 }
 
 // Every exit of a shop room equally far from the entrance: the first is both the nearest and
