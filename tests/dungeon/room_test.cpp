@@ -17,6 +17,7 @@
 
 #include "../support/board_fixture.h"
 #include "actors/ghost.h"
+#include "actors/spawner.h"
 #include "board/map.h"
 #include "core/rng.h"
 #include "dungeon/closet.h"
@@ -332,6 +333,33 @@ TEST_F(EndlessTest, ALongRunKeepsItsAnimationCountFlat) {
     // The player's danger crosses and the live rooms' spawner signs, icons and bubbles are all
     // the unowned there are; the live rooms' mix changes, the count does not climb.
     EXPECT_LE(late, early + 10) << "early " << early << ", late " << late;
+}
+
+// A generated spawner holding one of the slow kinds waits 6 turns between spawns; the rest keep
+// the spawner's own 4.
+TEST_F(EndlessTest, AGeneratedSpawnerOfASlowKindWaitsSixTurns) {
+    StartRun(2024);
+    std::set<std::string> slowSeen;
+    int32_t fast = 0;
+    std::unordered_set<const Tile*> checked;
+    for (int32_t r = 0; r < 60 && (slowSeen.size() < 2 || fast == 0); ++r) {
+        ASSERT_TRUE(BreakAdvancing());
+        for (const Tile* t : map().allTiles) {
+            const auto* s = dynamic_cast<const tc::Spawner*>(t);
+            if (!s || !s->active || !checked.insert(s).second) continue;
+            const bool slow = s->spawned == "SkeletonPush" || s->spawned == "TurnerPush" || s->spawned == "TurnerTough";
+            EXPECT_EQ(s->delay, slow ? 6 : tc::Spawner::DEFAULT_DELAY) << s->spawned;
+            EXPECT_EQ(s->count, s->delay) << s->spawned;
+            if (slow) {
+                slowSeen.insert(s->spawned);
+            } else {
+                ++fast;
+            }
+        }
+    }
+    EXPECT_GE(slowSeen.size(), 2u);
+    EXPECT_GT(fast, 0);
+    EXPECT_EQ(CountLines("spawner delay not set"), 0);
 }
 
 // Every exit of a shop room equally far from the entrance: the first is both the nearest and
