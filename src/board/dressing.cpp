@@ -155,13 +155,9 @@ void Tile::GetSprite() {
     zPos = z;
     PutMainSprite(sprite);
 
-    // A re-skin stops the animation an earlier wall look started.
+    // A re-skin stops the animation an earlier wall look started (the frame loop frees it).
     if (wallAnim_ && anim) {
-        if (map) {
-            map->ReleaseAnim(anim);
-        } else {
-            anim->active = false;
-        }
+        anim->active = false;
         anim = nullptr;
         wallAnim_ = false;
     }

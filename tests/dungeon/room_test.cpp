@@ -74,9 +74,13 @@ class EndlessTest : public testsupport::BoardFixture {
         return true;
     }
 
-    // Frames of effects and animations, as the frame loop runs them.
+    // Frames of effects and animations, as the frame loop runs them, each ending with the
+    // destroyed sprite objects freed.
     void Frames(int32_t n) {
-        for (int32_t i = 0; i < n; ++i) gc->UpdateGfx();
+        for (int32_t i = 0; i < n; ++i) {
+            gc->UpdateGfx();
+            stage.FlushDestroyed();
+        }
     }
 
     // Floor cells reachable from `from` over walkable floor-layer tiles.
@@ -302,7 +306,8 @@ TEST_F(EndlessTest, TheRoomAchievementsAreLoggedOnceEach) {
 // Stopped animations (spawn puffs, step dust, the animations of killed tiles, broken gates and
 // removed rooms) are freed by the next frame, so over a long run the map holds only animations
 // it plays, and those beyond what its live tiles own do not grow. Ghosts outlive their rooms, so
-// each one left behind keeps its own.
+// each one left behind keeps its own; the board's cell tables keep arrays over the live rooms
+// however far behind those ghosts lie.
 TEST_F(EndlessTest, ALongRunKeepsItsAnimationCountFlat) {
     lib.spawnPuffScenes["idle"] = tc::AnimScene(tc::AnimScene::Frames{Art("puff1"), Art("puff2")}, false);
     StartRun(77);
@@ -322,14 +327,26 @@ TEST_F(EndlessTest, ALongRunKeepsItsAnimationCountFlat) {
         return map().AnimCount() > owned ? map().AnimCount() - owned : 0;
     };
     const int32_t rooms = std::getenv("TILECRYPT_SOAK_SEEDS") ? 1000 : 300;
+    auto widest = [&] {
+        int64_t cells = 0;
+        for (const tc::Map::Layer* layer : {&map().tiles, &map().layers["entity"], &map().occupied, &map().reserved}) {
+            const tc::Oblong b = layer->DenseBounds();
+            cells = std::max(cells, int64_t(b.width) * b.height);
+        }
+        return cells;
+    };
     size_t early = 0, late = 0;
+    int64_t widestArray = 0;
     for (int32_t r = 1; r <= rooms; ++r) {
         ASSERT_TRUE(BreakAdvancing()) << "room " << r;
         Frames(20);
         ASSERT_EQ(map().AnimCount(), played()) << "stopped animations still held after room " << r;
         if (r <= 20) early = std::max(early, unowned());
         if (r > rooms - 50) late = std::max(late, unowned());
+        widestArray = std::max(widestArray, widest());
     }
+    // Two rooms of at most 16 x 18 cells side by side, with room to grow.
+    EXPECT_LE(widestArray, 100 * 100);
     // The player's danger crosses and the live rooms' spawner signs, icons and bubbles are all
     // the unowned there are; the live rooms' mix changes, the count does not climb.
     EXPECT_LE(late, early + 10) << "early " << early << ", late " << late;
