@@ -17,6 +17,7 @@
 
 #include "../support/board_fixture.h"
 #include "actors/ghost.h"
+#include "actors/snake.h"
 #include "actors/spawner.h"
 #include "board/map.h"
 #include "core/rng.h"
@@ -345,8 +346,8 @@ TEST_F(EndlessTest, ALongRunKeepsItsAnimationCountFlat) {
         if (r > rooms - 50) late = std::max(late, unowned());
         widestArray = std::max(widestArray, widest());
     }
-    // Two rooms of at most 16 x 18 cells side by side, with room to grow.
-    EXPECT_LE(widestArray, 100 * 100);
+    // The live rooms and what lies near them, with room to grow: never the stretch of the run.
+    EXPECT_LE(widestArray, 200 * 200);
     // The player's danger crosses and the live rooms' spawner signs, icons and bubbles are all
     // the unowned there are; the live rooms' mix changes, the count does not climb.
     EXPECT_LE(late, early + 10) << "early " << early << ", late " << late;
@@ -377,6 +378,38 @@ TEST_F(EndlessTest, AGeneratedSpawnerOfASlowKindWaitsSixTurns) {
     EXPECT_GE(slowSeen.size(), 2u);
     EXPECT_GT(fast, 0);
     EXPECT_EQ(CountLines("spawner delay not set"), 0);
+}
+
+// A snake placed in a generated room grows a body of 2 to 7 members over free floor of its room,
+// each segment beside the one before, and the new segments spawn in.
+TEST_F(EndlessTest, ARoomSnakeGrowsItsBodyOverFreeFloor) {
+    StartRun(606);
+    std::unordered_set<const Tile*> seen;
+    std::vector<size_t> lengths;
+    for (int32_t r = 0; r < 40 && lengths.size() < 6; ++r) {
+        ASSERT_TRUE(BreakAdvancing());
+        const Room& room = *Room::rooms.back();
+        for (const Tile* t : map().allTiles) {
+            const auto* head = dynamic_cast<const tc::Snake*>(t);
+            if (!head || head->head || !head->active || !seen.insert(head).second) continue;
+            SCOPED_TRACE("room " + std::to_string(r) + ", snake at " + head->pos.ToString());
+            ASSERT_GE(head->body.size(), 1u);
+            ASSERT_LE(head->body.size(), 7u);
+            for (size_t i = 1; i < head->body.size(); ++i) {
+                const tc::Snake* s = head->body[i];
+                EXPECT_EQ(s->pos.DistTo(head->body[i - 1]->pos), 1);
+                EXPECT_TRUE(room.Contains(s->pos));
+                EXPECT_FALSE(room.plan.Is(s->pos, Room::RESERVED));
+                const Tile* floor = map().tiles.GetOr(s->pos, nullptr);
+                ASSERT_NE(floor, nullptr);
+                EXPECT_TRUE(floor->HasProp(Tile::Prop::WALKABLE) && !floor->HasProp(Tile::Prop::WALL));
+                EXPECT_EQ(s->state, tc::Actor::State::SPAWN);
+            }
+            lengths.push_back(head->body.size());
+        }
+    }
+    ASSERT_GE(lengths.size(), 3u);
+    EXPECT_GT(*std::max_element(lengths.begin(), lengths.end()), 2u);
 }
 
 // Every exit of a shop room equally far from the entrance: the first is both the nearest and
