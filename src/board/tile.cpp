@@ -106,6 +106,7 @@ void Tile::GetShadow() {
     const platform::Sprite* sprite = Lib::inst ? Lib::inst->shadow : nullptr;
     shadowRender = gc->CreateSpriteObj(sprite, PointAtTile(pos), "tile",
                                        id + "Shadow" + std::to_string(itemNum), nullptr, true);
+    wallShadowPiece_ = -1;
     shadowDepthSorter = DepthSorter::last;
     if (shadowDepthSorter) shadowDepthSorter->zPos = SHADOW_Z;
     Tile* floor = map ? map->TileAt(pos) : nullptr;
