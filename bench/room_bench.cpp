@@ -17,6 +17,8 @@
 #include "furniture/gate.h"
 #include "gfx/lib.h"
 #include "platform/atlas.h"
+#include "platform/assets.h"
+#include "platform/atlas_builder.h"
 #include "platform/log.h"
 #include "platform/node.h"
 
@@ -34,7 +36,14 @@ void BM_RoomBuiltAndOldestRemoved(benchmark::State& state) {
     tc::ResetProcessState();
     tc::Wiring::InstallGame();
     platform::Log::SetEcho(false);
-    platform::Atlas atlas;
+    // The game's own art, so one-shot effects (spawn puffs, step dust) run and end as they do in
+    // play; with no art a one-frame scene never finishes and its sprite never leaves the board.
+    std::vector<platform::SpriteError> errors;
+    const platform::Atlas atlas =
+        platform::BuildAtlas(platform::ReadSpriteFolder(std::string(TILECRYPT_SOURCE_ASSETS) + "/sprites", errors), errors);
+    platform::Assets assets;
+    assets.SetRoot(TILECRYPT_SOURCE_ASSETS);
+    tc::Lib::LoadSceneTable(assets);
     tc::Lib lib;
     lib.Fill(atlas);
     tc::Lib::Init(&lib);
@@ -67,7 +76,12 @@ void BM_RoomBuiltAndOldestRemoved(benchmark::State& state) {
             busiest = tiles;
             busiestTime = s;
         }
-        for (int i = 0; i < 10; ++i) gc->UpdateGfx();
+        // Frames as the loop runs them: effects and animations, then the nodes destroyed in
+        // the frame are freed.
+        for (int i = 0; i < 10; ++i) {
+            gc->UpdateGfx();
+            stage.FlushDestroyed();
+        }
     }
     if (!times.empty()) {
         std::vector<double> sorted = times;
@@ -76,6 +90,7 @@ void BM_RoomBuiltAndOldestRemoved(benchmark::State& state) {
         state.counters["max_ms"] = sorted.back() * 1e3;
         state.counters["busiest_tiles"] = double(busiest);
         state.counters["busiest_ms"] = busiestTime * 1e3;
+        state.counters["board_sprites"] = double(gc->anchor ? gc->anchor->childCount() : 0);
     }
     gc.reset();
     tc::ResetProcessState();

@@ -7,6 +7,8 @@
 
 #include "audio/sound_manager.h"
 #include "board/map.h"
+#include "board/room_plan.h"
+#include "core/rng.h"
 #include "core/splice.h"
 #include "gfx/anim.h"
 #include "gfx/lib.h"
@@ -67,9 +69,35 @@ void Snake::ParsePath(std::string_view pts) {
     FinishBody();
 }
 
-void Snake::RoomInit(const RoomPlan& /*plan*/) {
-    // No random body is grown in a generated room: the snake stays a lone head.
-    platform::Log::Line("snake body not grown in a generated room: " + ToString(), platform::LogLevel::Warning);
+void Snake::RoomInit(const RoomPlan& plan) {
+    if (head || !map) return;
+    // The body's length is drawn first: n + 2 members, the head included, unless the room runs
+    // out of cells to grow into before that.
+    const size_t length = size_t(Rng::GetInt(6)) + 2;
+    const Map::Layer* entities = nullptr;
+    if (auto it = map->layers.find("entity"); it != map->layers.end()) entities = &it->second;
+    Snake* end = this;
+    while (body.size() < length) {
+        const int32_t r = Rng::GetInt(4);
+        Snake* grown = nullptr;
+        for (int32_t i = 0; i < 4 && !grown; ++i) {
+            const Pos c = end->pos.Dir(DIRS[size_t((r + i) % 4)]);
+            Tile* const* claim = map->reserved.Get(c);
+            if (OccupantAt(c) || (claim && *claim) || plan.Is(c, "X")) continue;
+            // Nor onto what the room put there without holding the cell (a flame, a coin); the
+            // blank entity of a plain floor is nothing.
+            Tile* const* other = entities ? entities->Get(c) : nullptr;
+            if (other && *other && (*other)->active && !(*other)->id.empty()) continue;
+            const Tile* floor = FloorAt(c);
+            if (!floor || !floor->HasProp(Prop::WALKABLE) || floor->HasProp(Prop::WALL)) continue;
+            grown = map->Make<Snake>(id, c.x, c.y, this);
+            body.push_back(grown);
+        }
+        if (!grown) break;
+        end = grown;
+    }
+    for (size_t i = 1; i < body.size(); ++i) body[i]->SetSpawn();
+    FinishBody();
 }
 
 void Snake::FinishBody() {

@@ -31,7 +31,10 @@ class Snake : public Actor {
     Snake* AddSegment(Pos p);
     // Once the body is laid: every member shows its scene, and the ripple starts.
     void FinishBody();
-    // A snake in a generated room grows no body: it logs that and stays a lone head.
+    // In a generated room: draws a length of 2 to 7 members, then grows the body one segment at
+    // a time from the tail end, each into the first free neighbour (no body, no claim, no other
+    // entity, not a cell the plan keeps open, walkable floor that is no wall) in a rotation
+    // drawn for it, until the length is reached or no neighbour is free. New segments spawn in.
     void RoomInit(const RoomPlan& plan) override;
 
     // Sets the scene: "none" on a segment; on a head its facing (with init, the facing away

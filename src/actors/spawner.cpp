@@ -129,6 +129,7 @@ void Spawner::Kill(bool pool) {
             if (signRender_) gc->DestroySpriteObj(signRender_, signDepthSorter_, true);
         }
         iconRender_ = signRender_ = nullptr;
+        iconAnim_ = signAnim_ = nullptr;
         iconDepthSorter_ = signDepthSorter_ = nullptr;
         iconAnim_ = signAnim_ = nullptr;
     }

@@ -4,6 +4,7 @@
 // in order instead of hashing every neighbour. It grows with the endless board (whose cells may
 // be negative).
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -36,6 +37,12 @@ class CellMap {
 
     // 4096 x 4096 cells, the largest level the loader accepts.
     static constexpr int64_t kMaxDenseCells = int64_t(1) << 24;
+    // An array about to grow past this many cells and past kSpreadFactor cells per entry is
+    // spread too thin: it is laid over the entries near the new cell instead (those within
+    // kNearCells on both axes), and the others go to the side table.
+    static constexpr int64_t kSpreadMinCells = int64_t(64) * 64;
+    static constexpr int64_t kSpreadFactor = 16;
+    static constexpr int32_t kNearCells = 48;
 
     template <bool Const>
     class Iter {
@@ -293,10 +300,12 @@ class CellMap {
 
     // Grows the array to take p with some room to spare on the side it grew, so a board filled
     // cell by cell reallocates a few times only. A table that has emptied out shrinks to its
-    // entries first, so an endless board that drops its old rooms keeps a small array.
+    // entries first, so an endless board that drops its old rooms keeps a small array; one whose
+    // entries lie far apart (the ghosts an endless run leaves behind) keeps its array over the
+    // entries near p, so it never allocates the whole stretch of the run.
     void GrowFor(Pos p) {
         Oblong live = DenseBounds();
-        if (count_ * 4 < size_t(std::max<int64_t>(Area(live), 0))) live = EntryBounds();
+        if (count_ * 4 < size_t(std::max<int64_t>(Area(live), 0))) live = DenseEntryBounds();
         const Oblong cell(p.x, p.y, 1, 1);
         Oblong want = Union(live, cell);
         auto pad = [](int64_t len) { return std::max<int64_t>(8, len / 2); };
@@ -312,9 +321,36 @@ class CellMap {
         y1 = std::min<int64_t>(y1, int64_t(INT32_MAX) + 1);
         Oblong padded(int32_t(x0), int32_t(y0), int32_t(std::min<int64_t>(x1 - x0, INT32_MAX)),
                       int32_t(std::min<int64_t>(y1 - y0, INT32_MAX)));
+        if (Area(padded) > kSpreadMinCells && Area(padded) > kSpreadFactor * int64_t(size() + 1)) {
+            const Oblong near = NearBounds(p);
+            const int64_t m = 8;
+            padded = Oblong(int32_t(std::max<int64_t>(int64_t(near.x) - m, INT32_MIN)),
+                            int32_t(std::max<int64_t>(int64_t(near.y) - m, INT32_MIN)),
+                            int32_t(std::min<int64_t>(int64_t(near.width) + 2 * m, INT32_MAX)),
+                            int32_t(std::min<int64_t>(int64_t(near.height) + 2 * m, INT32_MAX)));
+        }
         if (Area(padded) > kMaxDenseCells) padded = want;
         if (Area(padded) > kMaxDenseCells) return;  // p goes to the side table
         Rebuild(padded, /*keep=*/true);
+    }
+
+    // The smallest rectangle holding every entry of the array.
+    Oblong DenseEntryBounds() const {
+        Oblong r;
+        for (size_t i = NextPresent(0); i < slots_.size(); i = NextPresent(i + 1))
+            r = Union(r, Oblong(slots_[i].first.x, slots_[i].first.y, 1, 1));
+        return r;
+    }
+    // The smallest rectangle holding p and the entries within kNearCells of it on both axes.
+    Oblong NearBounds(Pos p) const {
+        Oblong r(p.x, p.y, 1, 1);
+        auto take = [&](Pos q) {
+            if (std::abs(int64_t(q.x) - p.x) <= kNearCells && std::abs(int64_t(q.y) - p.y) <= kNearCells)
+                r = Union(r, Oblong(q.x, q.y, 1, 1));
+        };
+        for (size_t i = NextPresent(0); i < slots_.size(); i = NextPresent(i + 1)) take(slots_[i].first);
+        for (const auto& kv : far_) take(kv.first);
+        return r;
     }
     void Grow(const Oblong& bounds) {
         if (Area(bounds) > kMaxDenseCells) return;

@@ -155,13 +155,9 @@ void Tile::GetSprite() {
     zPos = z;
     PutMainSprite(sprite);
 
-    // A re-skin stops the animation an earlier wall look started.
+    // A re-skin stops the animation an earlier wall look started (the frame loop frees it).
     if (wallAnim_ && anim) {
-        if (map) {
-            map->ReleaseAnim(anim);
-        } else {
-            anim->active = false;
-        }
+        anim->active = false;
         anim = nullptr;
         wallAnim_ = false;
     }
@@ -177,11 +173,6 @@ void Tile::GetSprite() {
 void Tile::GetWallShadow(int32_t fadeDelay) {
     if (!spriteRender) return;
     if (!HasProp(Prop::OIL) && noGetShadow.count(idN - 1)) return;
-    if (shadowRender) {
-        if (gc) gc->DestroySpriteObj(shadowRender, shadowDepthSorter, true);
-        shadowRender = nullptr;
-        shadowDepthSorter = nullptr;
-    }
 
     auto casts = [](Pos p) {
         Tile* t = map ? map->TileAt(p) : nullptr;
@@ -203,6 +194,20 @@ void Tile::GetWallShadow(int32_t fadeDelay) {
         2,   // all three
     };
     const int index = kIndex[(upLeft ? 4 : 0) | (up ? 2 : 0) | (left ? 1 : 0)];
+    // The same piece again with no fade: the shadow already shown is put back as a new one would
+    // be made, which spares every floor of the live rooms a sprite object each room.
+    if (shadowRender && fadeDelay <= 0 && index >= 0 && index == wallShadowPiece_ && gc) {
+        shadowRender->color = platform::Color::White();
+        if (shadowRender->node) shadowRender->node->localPosition = PointAtTile(pos);
+        if (shadowDepthSorter) shadowDepthSorter->zPos = WALL_SHADOW_Z;
+        return;
+    }
+    if (shadowRender) {
+        if (gc) gc->DestroySpriteObj(shadowRender, shadowDepthSorter, true);
+        shadowRender = nullptr;
+        shadowDepthSorter = nullptr;
+    }
+    wallShadowPiece_ = -1;
     if (index < 0 || !gc) return;
 
     const Lib* lib = Lib::inst;
@@ -215,6 +220,7 @@ void Tile::GetWallShadow(int32_t fadeDelay) {
     shadowRender = gc->CreateSpriteObj(sprite, PointAtTile(pos), "tile",
                                        "shadow" + std::to_string(itemNum) + id, nullptr, true);
     shadowDepthSorter = DepthSorter::last;
+    wallShadowPiece_ = index;
     if (shadowDepthSorter) shadowDepthSorter->zPos = WALL_SHADOW_Z;
     if (fadeDelay > 0) {
         auto fade = std::make_shared<FadeGfx>(shadowRender, shadowDepthSorter, 0.f, 1.f, 6, fadeDelay, false);

@@ -106,6 +106,7 @@ void Tile::GetShadow() {
     const platform::Sprite* sprite = Lib::inst ? Lib::inst->shadow : nullptr;
     shadowRender = gc->CreateSpriteObj(sprite, PointAtTile(pos), "tile",
                                        id + "Shadow" + std::to_string(itemNum), nullptr, true);
+    wallShadowPiece_ = -1;
     shadowDepthSorter = DepthSorter::last;
     if (shadowDepthSorter) shadowDepthSorter->zPos = SHADOW_Z;
     Tile* floor = map ? map->TileAt(pos) : nullptr;
@@ -162,9 +163,12 @@ void Tile::Kill(bool pool) {
         gfx->active = false;
         gfx.reset();
     }
+    // The animations stop for good and the frame loop frees them: the tile lets go of them.
     if (anim) anim->active = false;
     for (Anim* a : extraAnims)
         if (a) a->active = false;
+    anim = nullptr;
+    extraAnims.clear();
 
     if (hitKill && gc) gc->AchievementKill(this);
 

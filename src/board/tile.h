@@ -277,6 +277,8 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
     bool killed = false;
     bool named_ = false;     // made from a name, not the empty record
     bool wallAnim_ = false;  // `anim` is the one GetSprite made for an animated wall
+    // The wall-shadow piece `shadowRender` shows, when GetWallShadow made it; -1 otherwise.
+    int32_t wallShadowPiece_ = -1;
     std::string killedSpriteName_;
 };
 

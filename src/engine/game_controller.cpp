@@ -365,9 +365,10 @@ void GameController::UpdateGfx() {
                 a->Main();
             } else {
                 anims.erase(anims.begin() + static_cast<std::ptrdiff_t>(i));
-                // A one-shot animation that has finished is held by no one: freed, so a long
-                // endless board does not keep every step's dust.
-                if (a && a->destroyOnFinish) map->ReleaseAnim(a);
+                // A stopped animation never plays again (a finished one-shot, the animation of a
+                // killed tile or of a sprite given back): freed, so a long endless board does not
+                // keep every step's dust and every dead monster's animation.
+                if (a) map->ReleaseAnim(a);
             }
         }
     }

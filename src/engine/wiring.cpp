@@ -1,6 +1,7 @@
 #include "engine/wiring.h"
 
 #include "actors/kinds.h"
+#include "actors/spawner.h"
 #include "furniture/kinds.h"
 #include "gfx/camera_control.h"
 #include "services/achievements.h"
@@ -48,6 +49,9 @@ void InstallDungeon() {
     Room::seams.roomScored = [] {
         GameController::SetRoomScore(GameController::Value(GameController::roomScore) + 1);
         if (GameController::inst) GameController::inst->UpdateScoreText();
+    };
+    Room::seams.spawnDelay = [](Tile& t, int32_t delay) {
+        if (auto* spawner = dynamic_cast<Spawner*>(&t)) spawner->SetDelay(delay);
     };
     Room::seams.roomAchievement = [](int32_t n) {
         switch (n) {

@@ -53,6 +53,7 @@ void Checkpoint::Kill(bool pool) {
         if (lightAnim) lightAnim->active = false;
         if (lightRender && gc) gc->DestroySpriteObj(lightRender, lightDepthSorter, true);
         lightRender = nullptr;
+        lightAnim = nullptr;
         lightDepthSorter = nullptr;
     }
     Tile::Kill(pool);

@@ -74,6 +74,8 @@ public:
     // Advances one frame.
     void Main();
 
+    // False once the animation has stopped for good: nothing starts it again, and the frame loop
+    // frees it when it drops it from the board's list, so whoever held it lets go of it then.
     bool active = true;
     int32_t frame = 0;  // the next frame to show
     platform::Node* node;

@@ -23,7 +23,10 @@ void Gfx::Kill(bool pool) {
     switch (killMethod) {
         case KillMethod::DESTROY_OBJ:
             if (ds) ds->active = false;
-            if (gameObject) gameObject->Destroy();
+            if (gameObject) {
+                if (gc) gc->Forget(gameObject);
+                gameObject->Destroy();
+            }
             break;
         case KillMethod::LEVEL_SPRITE_POOL:
             if (gc) gc->DestroySpriteObj(renderer, ds, pool);
@@ -75,7 +78,10 @@ RiseGfx::RiseGfx(platform::SpriteRenderer* r, DepthSorter* ds_, int32_t wait_, b
     : Gfx(r), wait(wait_), up(up_) {
     ds = ds_;
     killMethod = KillMethod::NONE;
-    if (gameObject) name = gameObject->name();
+    if (gameObject) {
+        name = gameObject->name();
+        serial_ = gameObject->serial();
+    }
     startZPos = ds ? ds->zPos : 0;
     if (transform) {
         startV = transform->localPosition;
@@ -90,15 +96,8 @@ RiseGfx::RiseGfx(platform::SpriteRenderer* r, DepthSorter* ds_, int32_t wait_, b
 bool RiseGfx::ObjectExists() const {
     if (lost_ || !transform) return false;
     if (!gc) return !transform->destroyed();
-    // Compared as addresses only: a freed object is never read.
-    for (const platform::Node* home :
-         {gc->anchor, gc->fxAnchor, gc->poolAnchor, gc->overlayAnchor, gc->backAnchor}) {
-        if (!home) continue;
-        for (const auto& child : home->children()) {
-            if (child.get() == transform) return !transform->destroyed();
-        }
-    }
-    return false;
+    // Asked of the board before the object is read: a freed object is never touched.
+    return gc->Holds(transform, serial_) && !transform->destroyed();
 }
 
 void RiseGfx::Main() {

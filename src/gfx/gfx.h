@@ -93,10 +93,11 @@ class RiseGfx : public Gfx {
     std::string name;
 
   private:
-    // The sprite object may have been destroyed and freed while the rise waited; it is looked
-    // for among the board's anchors before it is touched.
+    // The sprite object may have been destroyed and freed while the rise waited; the board is
+    // asked whether it still holds it before it is touched.
     bool ObjectExists() const;
     bool lost_ = false;
+    uint64_t serial_ = 0;
 };
 
 // The spawn-in hop of a new tile: it jumps up and falls back over 12 frames, flashing white and

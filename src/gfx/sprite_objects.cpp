@@ -64,6 +64,7 @@ void SpriteObjects::NewBoard() {
     fxAnchor->localPosition = {0, 0, -0.5f};
 
     gfxs.clear();
+    objects_.clear();
     spriteCount = 0;
     destructLog.clear();
 }
@@ -80,6 +81,7 @@ platform::SpriteRenderer* SpriteObjects::CreateSpriteObj(const platform::Sprite*
     DepthSorter* ds = nullptr;
     if (spritePool.empty()) {
         node = platform::Node::Create(fullName, target);
+        objects_.insert_or_assign(node, node->serial());
         r = &node->AddRenderer();
         if (depthSorted) {
             node->data = std::make_unique<DepthSorter>(node);
@@ -147,7 +149,13 @@ void SpriteObjects::DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSo
     }
     if (!ds && DepthSorter::Of(node))
         platform::Log::Line("DS not declared: " + name, platform::LogLevel::Warning);
+    objects_.erase(node);
     node->Destroy();
+}
+
+bool SpriteObjects::Holds(const platform::Node* node, uint64_t serial) const {
+    const auto it = objects_.find(node);
+    return it != objects_.end() && it->second == serial;
 }
 
 void SpriteObjects::CreateDebris(platform::Vec3 v, const Sprites& sprites, float speed, platform::Vec3 size,

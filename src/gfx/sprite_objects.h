@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -50,6 +51,14 @@ class SpriteObjects {
     // enters the pool twice.
     void DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSorter* ds, bool pool);
 
+    // The sprite object `node` made with creation serial `serial` is still one of this board's:
+    // made here and neither destroyed nor freed since (a pooled object still counts). The node is
+    // compared as an address only, so a freed one is never read.
+    bool Holds(const platform::Node* node, uint64_t serial) const;
+    // Drops a sprite object from the board's objects when something other than DestroySpriteObj
+    // destroys it.
+    void Forget(const platform::Node* node) { objects_.erase(node); }
+
     // A radial burst of total pieces from map point v, plus one piece per set piece.
     void CreateDebris(platform::Vec3 v, const Sprites& sprites, float speed, platform::Vec3 size,
                       float zSpeed, int32_t total, const Sprites& setPieces = {});
@@ -86,6 +95,11 @@ class SpriteObjects {
 
     // Empties the pool, the serial and the release log.
     static void ResetClassState();
+
+  private:
+    // Every sprite object made under the anchors and not destroyed since, with its creation
+    // serial (an address may come back for a new node once the old one is freed).
+    std::unordered_map<const platform::Node*, uint64_t> objects_;
 };
 
 }  // namespace tc

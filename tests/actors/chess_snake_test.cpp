@@ -16,6 +16,8 @@
 #include "actors/snake.h"
 #include "board/catalogue.h"
 #include "board/map.h"
+#include "board/room_plan.h"
+#include "core/rng.h"
 #include "engine/game_controller.h"
 #include "engine/wiring.h"
 #include "gfx/anim.h"
@@ -347,6 +349,102 @@ TEST_F(SnakeTest, ABlockedHeadMakesEverySegmentBumpTowardTheOneAhead) {
         if (i > 0) {
             EXPECT_EQ(s->dir, Tile::UP) << "toward the member ahead";
         }
+    }
+}
+
+
+// A snake placed in a generated room grows its body from the tail end: a length of n + 2 drawn
+// first with GetInt(6), then one GetInt(4) rotation per segment tried, stopping at the length or
+// when no neighbour of the tail is free.
+class RoomSnakeTest : public SnakeTest {
+  protected:
+    // The snake's length draw from the generator's current state, without using it up.
+    static int32_t DrawnLength() {
+        const uint32_t saved = Rng::r;
+        const int32_t n = Rng::GetInt(6);
+        Rng::r = saved;
+        return n + 2;
+    }
+    // The generator's state after k more draws from its current one.
+    static uint32_t After(int32_t k) {
+        const uint32_t saved = Rng::r;
+        Rng::Step(k);
+        const uint32_t out = Rng::r;
+        Rng::r = saved;
+        return out;
+    }
+};
+
+TEST_F(RoomSnakeTest, ItGrowsToTheDrawnLengthOrUntilItIsBoxedIn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        Pos head;
+        size_t room;  // the most members the free cells allow
+    };
+    const Case cases[] = {
+        {"open floor", {".........", ".........", ".........", ".........", "........."}, Pos(4, 2), 99},
+        {"a dead end of two cells", {"#####", "#...#", "#####"}, Pos(1, 1), 3},
+        {"no way out", {"###", "#.#", "###"}, Pos(1, 1), 1},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t seed : {1u, 7u, 12345u, 99999u}) {
+            SCOPED_TRACE(std::string(c.what) + ", seed " + std::to_string(seed));
+            Board(c.rows);
+            auto* head = Entity<Snake>("Snake", c.head);
+            ASSERT_NE(head, nullptr);
+            Rng::r = seed;
+            const size_t length = size_t(DrawnLength());
+            const size_t expected = std::min(length, c.room);
+            // The length, a rotation per segment grown, and one more for the failed try when
+            // the body stopped short.
+            const uint32_t end = After(1 + int32_t(expected - 1) + (expected < length ? 1 : 0));
+            head->RoomInit(tc::RoomPlan{});
+            ASSERT_EQ(head->body.size(), expected);
+            EXPECT_EQ(Rng::r, end);
+            for (size_t i = 1; i < head->body.size(); ++i) {
+                const Snake* s = head->body[i];
+                EXPECT_EQ(s->head, head);
+                EXPECT_EQ(s->pos.DistTo(head->body[i - 1]->pos), 1) << "segment " << i;
+                EXPECT_EQ(map().GetEntity(s->pos), s);
+                EXPECT_EQ(s->state, State::SPAWN);
+                EXPECT_NE(s->spawnGfx, nullptr);
+            }
+        }
+    }
+}
+
+// Of the head's four neighbours only a plain free floor takes the neck: not a wall, not a cell
+// the plan keeps open, not a flame's cell (a flame holds no cell), not another body's.
+TEST_F(RoomSnakeTest, OnlyAFreePlainFloorTakesASegment) {
+    lib.snakeNone.push_back(Art("snakeNone"));
+    lib.snakeDown.push_back(Art("snakeDown"));
+    Lib::Init(&lib);
+    tc::RoomPlan plan;
+    plan.Set(Pos(1, 2), std::string("X"));
+    uint32_t seed = 1;
+    while (DrawnLength() != 2 || seed == 1) Rng::r = ++seed;
+    for (const bool topOpen : {false, true}) {
+        SCOPED_TRACE(topOpen ? "the top open" : "the top a wall");
+        Board({topOpen ? "#.#" : "###", "...", "..."});
+        auto* head = Entity<Snake>("Snake", Pos(1, 1));
+        tc::Tile* flame = Entity("Flame", Pos(0, 1));
+        ASSERT_NE(flame, nullptr);
+        ASSERT_EQ(map().GetEntity(Pos(0, 1)), nullptr);
+        map().layers["entity"][Pos(0, 1)] = flame;
+        ASSERT_NE(Entity<Snake>("Snake", Pos(2, 1)), nullptr);
+        Rng::r = seed;
+        const uint32_t end = After(2);
+        head->RoomInit(plan);
+        EXPECT_EQ(Rng::r, end);
+        if (!topOpen) {
+            EXPECT_EQ(head->body.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(head->body.size(), 2u);
+        EXPECT_EQ(head->body[1]->pos, Pos(1, 0));
+        EXPECT_EQ(head->anim->name, "down") << "facing away from its neck";
+        EXPECT_EQ(head->body[1]->anim->name, "none");
     }
 }
 

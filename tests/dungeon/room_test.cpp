@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "../support/board_fixture.h"
+#include "actors/ghost.h"
+#include "actors/snake.h"
+#include "actors/spawner.h"
 #include "board/map.h"
 #include "core/rng.h"
 #include "dungeon/closet.h"
@@ -23,6 +26,7 @@
 #include "furniture/chest.h"
 #include "furniture/gate.h"
 #include "furniture/purchasable.h"
+#include "gfx/anim.h"
 #include "platform/log.h"
 
 namespace {
@@ -71,9 +75,13 @@ class EndlessTest : public testsupport::BoardFixture {
         return true;
     }
 
-    // Frames of effects and animations, as the frame loop runs them.
+    // Frames of effects and animations, as the frame loop runs them, each ending with the
+    // destroyed sprite objects freed.
     void Frames(int32_t n) {
-        for (int32_t i = 0; i < n; ++i) gc->UpdateGfx();
+        for (int32_t i = 0; i < n; ++i) {
+            gc->UpdateGfx();
+            stage.FlushDestroyed();
+        }
     }
 
     // Floor cells reachable from `from` over walkable floor-layer tiles.
@@ -302,31 +310,112 @@ TEST_F(EndlessTest, TheRoomAchievementsAreLoggedOnceEach) {
         EXPECT_EQ(CountLines(std::string("Achievement! ") + name), 1) << name;
 }
 
-// Finished one-shot animations (spawn puffs, step dust) and the animations of removed rooms are
-// freed: over a long run the animations the map holds beyond those of its live tiles grow by a
-// few per room at most.
+// Stopped animations (spawn puffs, step dust, the animations of killed tiles, broken gates and
+// removed rooms) are freed by the next frame, so over a long run the map holds only animations
+// it plays, and those beyond what its live tiles own do not grow. Ghosts outlive their rooms, so
+// each one left behind keeps its own; the board's cell tables keep arrays over the live rooms
+// however far behind those ghosts lie.
 TEST_F(EndlessTest, ALongRunKeepsItsAnimationCountFlat) {
     lib.spawnPuffScenes["idle"] = tc::AnimScene(tc::AnimScene::Frames{Art("puff1"), Art("puff2")}, false);
     StartRun(77);
+    auto played = [&] {
+        size_t n = 0;
+        for (const tc::Anim* a : map().anims) n += a && a->active ? 1 : 0;
+        return n;
+    };
     auto unowned = [&] {
         size_t owned = 0;
         for (const Tile* t : map().allTiles) {
             if (!t || !t->active) continue;
             owned += (t->anim ? 1 : 0) + t->extraAnims.size();
             if (const auto* g = dynamic_cast<const Gate*>(t); g && g->arrow) ++owned;
+            if (const auto* g = dynamic_cast<const tc::Ghost*>(t); g && g->hideAnim) ++owned;
         }
         return map().AnimCount() > owned ? map().AnimCount() - owned : 0;
     };
+    const int32_t rooms = std::getenv("TILECRYPT_SOAK_SEEDS") ? 1000 : 300;
+    auto widest = [&] {
+        int64_t cells = 0;
+        for (const tc::Map::Layer* layer : {&map().tiles, &map().layers["entity"], &map().occupied, &map().reserved}) {
+            const tc::Oblong b = layer->DenseBounds();
+            cells = std::max(cells, int64_t(b.width) * b.height);
+        }
+        return cells;
+    };
     size_t early = 0, late = 0;
-    for (int32_t r = 1; r <= 120; ++r) {
-        ASSERT_TRUE(BreakAdvancing());
+    int64_t widestArray = 0;
+    for (int32_t r = 1; r <= rooms; ++r) {
+        ASSERT_TRUE(BreakAdvancing()) << "room " << r;
         Frames(20);
+        ASSERT_EQ(map().AnimCount(), played()) << "stopped animations still held after room " << r;
         if (r <= 20) early = std::max(early, unowned());
-        if (r > 100) late = std::max(late, unowned());
+        if (r > rooms - 50) late = std::max(late, unowned());
+        widestArray = std::max(widestArray, widest());
     }
-    // Without the freeing every room leaves about a hundred behind (a puff per new entity);
-    // a few per room still stay unaccounted for.
-    EXPECT_LE(late, early + 5 * 100) << "early " << early << ", late " << late;
+    // The live rooms and what lies near them, with room to grow: never the stretch of the run.
+    EXPECT_LE(widestArray, 200 * 200);
+    // The player's danger crosses and the live rooms' spawner signs, icons and bubbles are all
+    // the unowned there are; the live rooms' mix changes, the count does not climb.
+    EXPECT_LE(late, early + 10) << "early " << early << ", late " << late;
+}
+
+// A generated spawner holding one of the slow kinds waits 6 turns between spawns; the rest keep
+// the spawner's own 4.
+TEST_F(EndlessTest, AGeneratedSpawnerOfASlowKindWaitsSixTurns) {
+    StartRun(2024);
+    std::set<std::string> slowSeen;
+    int32_t fast = 0;
+    std::unordered_set<const Tile*> checked;
+    for (int32_t r = 0; r < 60 && (slowSeen.size() < 2 || fast == 0); ++r) {
+        ASSERT_TRUE(BreakAdvancing());
+        for (const Tile* t : map().allTiles) {
+            const auto* s = dynamic_cast<const tc::Spawner*>(t);
+            if (!s || !s->active || !checked.insert(s).second) continue;
+            const bool slow = s->spawned == "SkeletonPush" || s->spawned == "TurnerPush" || s->spawned == "TurnerTough";
+            EXPECT_EQ(s->delay, slow ? 6 : tc::Spawner::DEFAULT_DELAY) << s->spawned;
+            EXPECT_EQ(s->count, s->delay) << s->spawned;
+            if (slow) {
+                slowSeen.insert(s->spawned);
+            } else {
+                ++fast;
+            }
+        }
+    }
+    EXPECT_GE(slowSeen.size(), 2u);
+    EXPECT_GT(fast, 0);
+    EXPECT_EQ(CountLines("spawner delay not set"), 0);
+}
+
+// A snake placed in a generated room grows a body of 2 to 7 members over free floor of its room,
+// each segment beside the one before, and the new segments spawn in.
+TEST_F(EndlessTest, ARoomSnakeGrowsItsBodyOverFreeFloor) {
+    StartRun(606);
+    std::unordered_set<const Tile*> seen;
+    std::vector<size_t> lengths;
+    for (int32_t r = 0; r < 40 && lengths.size() < 6; ++r) {
+        ASSERT_TRUE(BreakAdvancing());
+        const Room& room = *Room::rooms.back();
+        for (const Tile* t : map().allTiles) {
+            const auto* head = dynamic_cast<const tc::Snake*>(t);
+            if (!head || head->head || !head->active || !seen.insert(head).second) continue;
+            SCOPED_TRACE("room " + std::to_string(r) + ", snake at " + head->pos.ToString());
+            ASSERT_GE(head->body.size(), 1u);
+            ASSERT_LE(head->body.size(), 7u);
+            for (size_t i = 1; i < head->body.size(); ++i) {
+                const tc::Snake* s = head->body[i];
+                EXPECT_EQ(s->pos.DistTo(head->body[i - 1]->pos), 1);
+                EXPECT_TRUE(room.Contains(s->pos));
+                EXPECT_FALSE(room.plan.Is(s->pos, Room::RESERVED));
+                const Tile* floor = map().tiles.GetOr(s->pos, nullptr);
+                ASSERT_NE(floor, nullptr);
+                EXPECT_TRUE(floor->HasProp(Tile::Prop::WALKABLE) && !floor->HasProp(Tile::Prop::WALL));
+                EXPECT_EQ(s->state, tc::Actor::State::SPAWN);
+            }
+            lengths.push_back(head->body.size());
+        }
+    }
+    ASSERT_GE(lengths.size(), 3u);
+    EXPECT_GT(*std::max_element(lengths.begin(), lengths.end()), 2u);
 }
 
 // Every exit of a shop room equally far from the entrance: the first is both the nearest and
