@@ -292,8 +292,8 @@ TEST_F(DressingTest, SetAsWallReskinsAndKeepsTheSpriteSerial) {
     EXPECT_EQ(map().anims.back(), w->anim);
     const Anim* a = w->anim;
     w->SetAsWall("Wall5");
-    // The old scene's animation is freed with the re-skin: the map no longer holds it.
-    EXPECT_EQ(std::find(map().anims.begin(), map().anims.end(), a), map().anims.end());
+    // The old scene's animation stops with the re-skin; the frame loop frees it later.
+    EXPECT_FALSE(a->active);
     EXPECT_EQ(w->anim, nullptr);
     EXPECT_EQ(SpriteName(w->spriteRender), "walls4");
 }
