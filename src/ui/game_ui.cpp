@@ -229,7 +229,7 @@ GameUI::GameUI(platform::Stage& stage, const platform::Atlas& atlas, const platf
         if (openEndlessNotice) {
             openEndlessNotice();
         } else {
-            platform::Log::Line("the endless notice pop-up is not built: it is not shown");
+            platform::Log::Line("no endless notice pop-up is installed: it is not shown");
         }
     }
     if (weaponAnimator) weaponAnimator->enabled = false;
@@ -448,7 +448,6 @@ void GameUI::ClearCheckpoint() {
 void GameUI::ResetClassState() {
     showTutorial = true;
     inst = nullptr;
-    openEndlessNotice = nullptr;
     SwipePlate::ResetClassState();
 }
 

@@ -86,7 +86,8 @@ class GameUI {
     static inline bool showTutorial = true;
     // The HUD of the game screen that is up (null: none).
     static inline GameUI* inst = nullptr;
-    // Opens the endless notice pop-up (the pop-ups install it; with none a log line says so).
+    // Opens the endless notice pop-up: wiring the pop-ups install, kept across resets (with none,
+    // a log line says so).
     static inline std::function<void()> openEndlessNotice;
 
     // Builds the "hud" layout under the stage's scene root and sets it up for the screen.

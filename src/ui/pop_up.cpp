@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "services/game_services.h"
+#include "ui/game_ui.h"
 #include "ui/score_ui.h"
 #include "ui/small_widgets.h"
 #include "ui/transition_canvas.h"
@@ -431,6 +432,10 @@ void InstallPopUpSeams() {
     };
     s.openContinuePopUp = [] {
         if (GameController* g = GameController::inst) PopUp::CreatePopUp(PopUp::ID::CONTINUE, g->stage.sceneRoot());
+    };
+    // The HUD's once-per-installation notice of the endless mode.
+    GameUI::openEndlessNotice = [] {
+        if (GameController* g = GameController::inst) PopUp::CreatePopUp(PopUp::ID::ENDLESS_NEW, g->stage.sceneRoot());
     };
 }
 

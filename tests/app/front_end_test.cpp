@@ -275,6 +275,7 @@ TEST(FrontEnd, AnEndlessDeathOffersTheContinuesThenTheFailScreenWithBothBestsOnT
     f.app.prefs.SetInt(keys::kTotalCoins, 40);
     f.app.prefs.SetInt(keys::kRoomBest, 3);
     f.app.prefs.SetInt(keys::kRoomPaidBest, 1);
+    f.app.prefs.SetInt(keys::kEndlessNotification, 2);  // the endless notice was seen before
     platform::RecordingDesktop desktop;
     LocalServices& services = InstallLocalServices(desktop, f.dir.path());
     HeadlessRun run;
@@ -419,6 +420,33 @@ TEST(FrontEnd, KeysAloneAndThePadAloneReachEveryControl) {
         ReachesEveryControl(scene, false);
         ReachesEveryControl(scene, true);
     }
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// The endless notice: shown on the first endless board of a player who already has a best room,
+// and not again once seen.
+TEST(FrontEnd, TheEndlessNoticeOpensOnceForAPlayerWithABestRoom) {
+    FrontEnd f;
+    f.app.prefs.SetInt(keys::kRoomBest, 3);
+    for (const char* want : {"ENDLESS_NEW", ""}) {
+        HeadlessRun run;
+        run.level = testsupport::FixtureLevel("walk20");
+        run.endlessLevel = true;
+        run.frames = 20;
+        std::string shown;
+        run.atEnd = [&shown](GameController&) {
+            if (PopUp::activePopUp) shown = std::string(PopUp::IdName(PopUp::activePopUp->id));
+        };
+        f.result = RunHeadless(f.app, run);
+        ASSERT_EQ(f.result.status, 0) << f.result.error;
+        EXPECT_EQ(shown, want);
+    }
+    EXPECT_EQ(f.app.prefs.GetInt(std::string(keys::kEndlessNotification)), 2);
 }
 
 }  // namespace
