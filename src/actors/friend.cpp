@@ -18,10 +18,6 @@ namespace {
 
 using Prop = Tile::Prop;
 
-const SceneSet* Scenes(const SceneSet Lib::*set) {
-    return Lib::inst ? &(Lib::inst->*set) : nullptr;
-}
-
 }  // namespace
 
 Friend::Friend(std::string_view name_, int32_t x, int32_t y, Type type_, bool key)
@@ -39,13 +35,13 @@ void Friend::OnMade() {
     if (!spriteRender) return;
     switch (type) {
         case Type::STILL:
-            anim = map->AddAnim(spriteRender, depthSorter, Scenes(&Lib::villagerScenes), std::to_string(idN), false, 0);
+            anim = map->AddAnim(spriteRender, depthSorter, Lib::Scenes(&Lib::villagerScenes), std::to_string(idN), false, 0);
             break;
         case Type::RUNNER:
-            anim = map->AddAnim(spriteRender, depthSorter, Scenes(&Lib::runnerScenes), std::to_string(idN), false, 0);
+            anim = map->AddAnim(spriteRender, depthSorter, Lib::Scenes(&Lib::runnerScenes), std::to_string(idN), false, 0);
             break;
         case Type::FIGHTER:
-            anim = map->AddAnim(spriteRender, depthSorter, Scenes(&Lib::fighterScenes), "down", false, 0);
+            anim = map->AddAnim(spriteRender, depthSorter, Lib::Scenes(&Lib::fighterScenes), "down", false, 0);
             break;
         default:
             break;
@@ -139,7 +135,7 @@ void Friend::EndTurn() {
 
 void Friend::AttackAnim(Tile* /*target*/) {
     if (map) {
-        Anim* a = map->TempAnim(PointTileOffset(pos, 0, -0.25f), "playerSlash", Scenes(&Lib::slashScenes), "player",
+        Anim* a = map->TempAnim(PointTileOffset(pos, 0, -0.25f), "playerSlash", Lib::Scenes(&Lib::slashScenes), "player",
                                 0, false, 0, "tile");
         if (a && a->node) a->node->localRotation = DIR_TO_ROT[dir];
         if (a && a->renderer) a->renderer->sortingLayer = "fx";

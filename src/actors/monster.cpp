@@ -15,10 +15,6 @@ namespace {
 
 using Prop = Tile::Prop;
 
-const SceneSet* Scenes(const SceneSet Lib::*set) {
-    return Lib::inst ? &(Lib::inst->*set) : nullptr;
-}
-
 }  // namespace
 
 Monster::Monster(std::string_view name_, int32_t x, int32_t y, Race race_, Prop addProp)
@@ -44,11 +40,11 @@ void Monster::OnMade() {
     if (HasProp(Prop::GOLD) || HasProp(Prop::PUSH)) return;
     if (!map || !spriteRender) return;
     if (race == Race::SLIME) {
-        anim = map->AddAnim(spriteRender, depthSorter, Scenes(&Lib::slimeScenes),
+        anim = map->AddAnim(spriteRender, depthSorter, Lib::Scenes(&Lib::slimeScenes),
                             idN == 1 ? "attack" : "idle", false, 0);
     } else if (race == Race::SKULL) {
         const SceneSet* set =
-            HasProp(Prop::BOMB) ? Scenes(&Lib::skeletonBombScenes) : Scenes(&Lib::skeletonScenes);
+            HasProp(Prop::BOMB) ? Lib::Scenes(&Lib::skeletonBombScenes) : Lib::Scenes(&Lib::skeletonScenes);
         anim = map->AddAnim(spriteRender, depthSorter, set, "idle", false, 0);
     }
 }

@@ -32,9 +32,6 @@ const platform::Sprite* FirstOf(const Lib::Sprites Lib::*list) {
     return l.empty() ? Lib::inst->texTest : l.front();
 }
 
-const SceneSet* Scenes(const SceneSet Lib::*set) {
-    return Lib::inst ? &(Lib::inst->*set) : nullptr;
-}
 
 bool ControllerIdle() {
     return Tile::gc && Tile::gc->state == Controller::State::IDLE;
@@ -58,7 +55,7 @@ void Player::OnMade() {
     trail.clear();
     if (map && spriteRender)
         anim =
-            map->AddAnim(spriteRender, depthSorter, Scenes(&Lib::playerScenes), DIR_TO_STRING[dir], false, 0);
+            map->AddAnim(spriteRender, depthSorter, Lib::Scenes(&Lib::playerScenes), DIR_TO_STRING[dir], false, 0);
 
     dangerCount = DANGER_DELAY;
     for (int32_t i = 0; i < 5; ++i) {
@@ -71,13 +68,13 @@ void Player::OnMade() {
         DepthSorter* ds = DepthSorter::last;
         if (ds) ds->zPos = DANGER_Z;
         cross->color = HIDE_COL;
-        danger[key] = map->AddAnim(cross, ds, Scenes(&Lib::dangerCrossScenes), "idle", false, 0);
+        danger[key] = map->AddAnim(cross, ds, Lib::Scenes(&Lib::dangerCrossScenes), "idle", false, 0);
         platform::SpriteRenderer* outline =
             gc->CreateSpriteObj(FirstOf(&Lib::dangerCrossOutline), ToPoint(key), "overlay",
                                 "dangerCrossOutline" + n, nullptr, false);
         outline->color = HIDE_COL;
         dangerOutline[key] =
-            map->AddAnim(outline, nullptr, Scenes(&Lib::dangerCrossScenes), "outline", false, 0);
+            map->AddAnim(outline, nullptr, Lib::Scenes(&Lib::dangerCrossScenes), "outline", false, 0);
     }
     Equip(WeaponType::NONE, 0, false, WeaponType::NONE);
 }
@@ -252,7 +249,7 @@ void Player::Attack(Tile* hitTarget, bool charge, bool blast) {
                     weaponCharges = 0;
                     const std::string broken = std::string(WeaponSlash(weaponType)) + "Break";
                     if (map)
-                        map->TempAnim(ToPoint(NONE), broken, Scenes(&Lib::weaponEquipScenes), broken, 0, true,
+                        map->TempAnim(ToPoint(NONE), broken, Lib::Scenes(&Lib::weaponEquipScenes), broken, 0, true,
                                       FX_Z, "tile");
                     SoundManager::QueueSound("weapon-break");
                     Equip(weaponBreakType, 0, true, WeaponType::NONE);
@@ -288,7 +285,7 @@ void Player::WrapUp(Tile* startFloor) {
             stepSound = 1 - stepSound;
             const Tile* left = FloorAt(oldPos);
             if (left && !left->HasProp(Prop::OIL) && map)
-                map->TempAnim(PointAtTile(oldPos), "stepDust", Scenes(&Lib::stepDustScenes), "idle", 0, true,
+                map->TempAnim(PointAtTile(oldPos), "stepDust", Lib::Scenes(&Lib::stepDustScenes), "idle", 0, true,
                               DUST_Z, "tile");
         }
     }
@@ -347,7 +344,7 @@ void Player::AttackAnim(Tile* hitTarget) {
             break;
     }
     if (map) {
-        Anim* a = map->TempAnim(PointTileOffset(pos, 0, -0.25f), "playerSlash", Scenes(&Lib::slashScenes),
+        Anim* a = map->TempAnim(PointTileOffset(pos, 0, -0.25f), "playerSlash", Lib::Scenes(&Lib::slashScenes),
                                 slashString + suffix, 0, false, 0, "tile");
         if (a && a->node) a->node->localRotation = DIR_TO_ROT[dir];
         if (a && a->renderer) a->renderer->sortingLayer = "fx";
@@ -400,7 +397,7 @@ void Player::CreateRespawnAnim() {
     if (!gc || !map) return;
     platform::SpriteRenderer* r = gc->CreateSpriteObj(Lib::inst ? Lib::inst->blank : nullptr, ToPoint(NONE),
                                                       "overlay", "respawn", nullptr, false);
-    respawnAnim = map->AddAnim(r, nullptr, Scenes(&Lib::respawnMarkerScenes), "idle", false, 0);
+    respawnAnim = map->AddAnim(r, nullptr, Lib::Scenes(&Lib::respawnMarkerScenes), "idle", false, 0);
 }
 
 void Player::Revive() {

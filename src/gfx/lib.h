@@ -113,6 +113,8 @@ public:
     static const SceneTable& sceneTable();
 
     static inline Lib* inst = nullptr;
+    // The scene set `set` of the current library, or null without one.
+    static const SceneSet* Scenes(const SceneSet Lib::*set) { return inst ? &(inst->*set) : nullptr; }
     // The name of the flash amount parameter of flashMaterial, set by Init.
     static inline std::string flashAmountId;
 

@@ -63,15 +63,7 @@ ui::Button* ScreenBase::ButtonAt(const std::string& path) const {
 ui::Button* ScreenBase::Wire(const std::string& path, std::function<void()> action, bool click) const {
     ui::Button* b = ButtonAt(path);
     if (!b) return nullptr;
-    b->AddListener([action = std::move(action), click] {
-        if (TransitionCanvas::Running()) return;
-        if (click) {
-            SoundManager::UIButtonSound();
-        } else {
-            SoundManager::UIBackButtonSound();
-        }
-        action();
-    });
+    b->AddListener(GuardedPress(std::move(action), click));
     return b;
 }
 

@@ -184,15 +184,7 @@ void PopUp::WireControls() {
     auto wire = [this](std::string_view path, std::function<void()> action, bool click) {
         ui::Button* b = ButtonIn(layout, path);
         if (!b) return;
-        b->AddListener([action = std::move(action), click] {
-            if (TransitionCanvas::Running()) return;
-            if (click) {
-                SoundManager::UIButtonSound();
-            } else {
-                SoundManager::UIBackButtonSound();
-            }
-            action();
-        });
+        b->AddListener(GuardedPress(std::move(action), click));
     };
     switch (id) {
         case ID::PAUSE_TUTORIAL:

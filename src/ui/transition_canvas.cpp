@@ -255,4 +255,16 @@ void TransitionCanvas::UpdateAll() {
     if (current) current->Step();
 }
 
+std::function<void()> GuardedPress(std::function<void()> action, bool click) {
+    return [action = std::move(action), click] {
+        if (TransitionCanvas::Running()) return;
+        if (click) {
+            SoundManager::UIButtonSound();
+        } else {
+            SoundManager::UIBackButtonSound();
+        }
+        action();
+    };
+}
+
 }  // namespace tc

@@ -121,4 +121,8 @@ class TransitionCanvas {
 std::string_view TransitionStateName(TransitionCanvas::State s);
 std::string_view TransitionModeName(Transition m);
 
+// A button's press: nothing while a transition runs, else the click sound (or, with click
+// false, the back sound) and then the action. Every screen and pop-up wires its buttons with it.
+std::function<void()> GuardedPress(std::function<void()> action, bool click);
+
 }  // namespace tc
