@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/front_end_app.h"
 #include "../support/scenario.h"
 #include "../support/temp_dir.h"
 #include "app/app.h"
@@ -32,23 +33,10 @@ namespace tc {
 namespace {
 
 // The scenario app with the fixture levels as the tutorial's, and an empty store, for one test.
-struct FrontEnd {
+struct FrontEnd : testsupport::FrontEndApp {
     // The level buttons' looks are random: a fixed seed makes every run the same.
     static constexpr uint32_t kSeed = 7;
-    FrontEnd() : app(testsupport::ScenarioApp()) {
-        InstallScreenSeams();
-        app.prefs.Open(dir / "prefs.sqlite");
-        app.levelAssets.SetRoot(TILECRYPT_FIXTURES "/tutorial");
-        LoadLayouts(app);
-        app.prefs.DeleteAll();
-        platform::Log::SetEcho(false);
-    }
-    ~FrontEnd() {
-        app.levelAssets = platform::Assets();
-        app.prefs.DeleteAll();
-        platform::ui::LayoutLibrary::current = nullptr;
-        app.prefs.Close();
-    }
+    FrontEnd() : FrontEndApp("tilecrypt-front-end") {}
     // Runs from the scene with the script; returns the scenes in the order they came up.
     std::vector<std::string> Run(const std::string& scene, const std::string& script, long long frames = 0,
                                  std::function<void(long long step)> each = nullptr) {
@@ -70,9 +58,6 @@ struct FrontEnd {
     int Level(int i) { return app.prefs.GetInt(keys::LevelKey("TUTORIAL", LevelSelectUI::LEVELS[size_t(i)]), 0); }
     bool DumpHas(const std::string& piece) const { return result.dump.find(piece) != std::string::npos; }
 
-    WiringGuard wiring;
-    testsupport::TempDir dir{"tilecrypt-front-end"};
-    AppContext& app;
     HeadlessResult result;
 };
 

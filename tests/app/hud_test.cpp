@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/front_end_app.h"
 #include "../support/scenario.h"
 #include "../support/temp_dir.h"
 #include "app/app.h"
@@ -42,21 +43,8 @@ TEST(SwipePlate, ADragLongerThanSixUnitsIsADirectionAndTiesGoVertical) {
 
 // The scenario app with the shipped layouts (the HUD), the tutorial's fixture levels and an
 // empty store, for one test.
-struct Hud {
-    Hud() : app(testsupport::ScenarioApp()) {
-        InstallScreenSeams();
-        app.prefs.Open(dir / "prefs.sqlite");
-        app.levelAssets.SetRoot(TILECRYPT_FIXTURES "/tutorial");
-        LoadLayouts(app);
-        app.prefs.DeleteAll();
-        platform::Log::SetEcho(false);
-    }
-    ~Hud() {
-        app.levelAssets = platform::Assets();
-        app.prefs.DeleteAll();
-        platform::ui::LayoutLibrary::current = nullptr;
-        app.prefs.Close();
-    }
+struct Hud : testsupport::FrontEndApp {
+    Hud() : FrontEndApp("tilecrypt-hud") {}
     HeadlessResult Run(HeadlessRun run) {
         HeadlessResult r = RunHeadless(app, run);
         EXPECT_EQ(r.status, 0) << r.error;
@@ -76,9 +64,6 @@ struct Hud {
     }
     std::string Checkpoint() { return app.prefs.GetString(std::string(keys::kCheckpointStart)); }
 
-    WiringGuard wiring;
-    testsupport::TempDir dir{"tilecrypt-hud"};
-    AppContext& app;
 };
 
 bool Has(const std::string& dump, const std::string& piece) {
