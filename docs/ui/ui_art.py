@@ -1717,7 +1717,7 @@ def icon_button(ic, pressed):
 
 
 def mode_button(text, ic, pressed):
-    W, H = 112, 36
+    W, H = 124, 36
     c, ft, fb = panel(W, H, pressed=pressed, lip=4)
     # a carved inner border
     c.rect(4, ft + 2, W - 5, fb - 2, 'l' if not pressed else 'm')
