@@ -20,21 +20,6 @@ using platform::Key;
 
 class FollowerTest : public testsupport::BoardFixture {
   protected:
-    // One frame of input holding key, and the player's turn as the controller runs it.
-    bool Step(Player* p, Key key) {
-        input.BeginFrame();
-        for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) input.SetKey(k, k == key);
-        p->LoadInput();
-        if (p->input == Tile::NONE) return false;
-        p->BeginTurn();
-        PlayPhase({p});
-        ++gc->actionCount;
-        // A fresh press next time.
-        input.BeginFrame();
-        for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) input.SetKey(k, false);
-        p->LoadInput();
-        return true;
-    }
     Follower* Make(std::string_view id, Pos p) { return Entity<Follower>(id, p); }
 };
 
@@ -69,7 +54,7 @@ TEST_F(FollowerTest, AKeyFollowsThroughACorridorAndOpensALock) {
     Player* p = MakePlayer(Pos(1, 1), Tile::RIGHT);
     Follower* key = Make("KeyItem", Pos(2, 1));
 
-    ASSERT_TRUE(Step(p, Key::Right));
+    ASSERT_TRUE(PlayerStep(p, Key::Right));
     EXPECT_EQ(p->state, State::SWAP);
     EXPECT_EQ(p->pos, Pos(2, 1));
     EXPECT_EQ(key->pos, Pos(1, 1));
@@ -78,13 +63,13 @@ TEST_F(FollowerTest, AKeyFollowsThroughACorridorAndOpensALock) {
     EXPECT_TRUE(Asked("key_collect"));
 
     for (int32_t x = 3; x <= 4; ++x) {
-        ASSERT_TRUE(Step(p, Key::Right));
+        ASSERT_TRUE(PlayerStep(p, Key::Right));
         EXPECT_EQ(p->pos, Pos(x, 1));
         EXPECT_EQ(key->pos, Pos(x - 1, 1)) << "one cell behind";
         EXPECT_EQ(map().occupied.GetOr(key->pos, nullptr), key);
         EXPECT_EQ(lock->state, Lock::State::UP);
     }
-    ASSERT_TRUE(Step(p, Key::Right));
+    ASSERT_TRUE(PlayerStep(p, Key::Right));
     EXPECT_EQ(key->pos, Pos(4, 1));
     EXPECT_EQ(lock->state, Lock::State::DOWN);
     EXPECT_FALSE(key->active);
@@ -99,8 +84,8 @@ TEST_F(FollowerTest, TheKeyWaitsForABumpAndIsDroppedWhenTheLeaderSwapsWithAnothe
     Board({"#####", "#...#", "#...#", "#####"});
     Player* p = MakePlayer(Pos(1, 1), Tile::RIGHT);
     Follower* key = Make("KeyItem", Pos(2, 1));
-    ASSERT_TRUE(Step(p, Key::Right));  // P (2,1), key (1,1)
-    ASSERT_TRUE(Step(p, Key::Up));     // a wall: a bump
+    ASSERT_TRUE(PlayerStep(p, Key::Right));  // P (2,1), key (1,1)
+    ASSERT_TRUE(PlayerStep(p, Key::Up));     // a wall: a bump
     EXPECT_EQ(p->state, State::NOPE);
     EXPECT_EQ(key->pos, Pos(1, 1));
     EXPECT_EQ(key->leader, p);
@@ -108,7 +93,7 @@ TEST_F(FollowerTest, TheKeyWaitsForABumpAndIsDroppedWhenTheLeaderSwapsWithAnothe
     Actor* fighter = map().Make<Actor>("Fighter", 2, 2, true);
     fighter->team = Tile::Team::PLAYER;
     fighter->prop |= Prop::SWAPPABLE;
-    ASSERT_TRUE(Step(p, Key::Down));
+    ASSERT_TRUE(PlayerStep(p, Key::Down));
     EXPECT_EQ(p->pos, Pos(2, 2));
     EXPECT_EQ(key->pos, Pos(1, 1)) << "set down where it stood";
     EXPECT_EQ(key->leader, nullptr);
@@ -116,11 +101,11 @@ TEST_F(FollowerTest, TheKeyWaitsForABumpAndIsDroppedWhenTheLeaderSwapsWithAnothe
     EXPECT_TRUE(Asked("key_drop"));
 
     // Taking a shield while carrying the key again sets the key down.
-    ASSERT_TRUE(Step(p, Key::Left));  // walk to (1,2)
-    ASSERT_TRUE(Step(p, Key::Up));    // swap with the key: P (1,1), key (1,2)
+    ASSERT_TRUE(PlayerStep(p, Key::Left));  // walk to (1,2)
+    ASSERT_TRUE(PlayerStep(p, Key::Up));    // swap with the key: P (1,1), key (1,2)
     ASSERT_EQ(p->follower, key);
     Follower* shield = Make("Shield", Pos(2, 1));
-    ASSERT_TRUE(Step(p, Key::Right));
+    ASSERT_TRUE(PlayerStep(p, Key::Right));
     EXPECT_EQ(p->follower, shield);
     EXPECT_EQ(key->leader, nullptr);
     EXPECT_EQ(key->pos, Pos(1, 2));
@@ -133,10 +118,10 @@ TEST_F(FollowerTest, AFollowerLeftBehindByATeleportStopsFollowing) {
     Board({"#######", "#..#..#", "#######"});
     Player* p = MakePlayer(Pos(2, 1), Tile::LEFT);
     Follower* key = Make("KeyItem", Pos(1, 1));
-    ASSERT_TRUE(Step(p, Key::Left));  // P (1,1), key (2,1)
+    ASSERT_TRUE(PlayerStep(p, Key::Left));  // P (1,1), key (2,1)
     ASSERT_EQ(key->leader, p);
     p->Teleport(Pos(5, 1));  // what a pad does as the player enters it
-    ASSERT_TRUE(Step(p, Key::Left));
+    ASSERT_TRUE(PlayerStep(p, Key::Left));
     EXPECT_EQ(p->pos, Pos(4, 1));
     EXPECT_EQ(key->pos, Pos(2, 1)) << "not into the wall at (3,1)";
     EXPECT_EQ(key->leader, nullptr);
@@ -172,7 +157,7 @@ TEST_F(FollowerTest, HitsUseUpBurnOrSpareEachKind) {
         Board({"....."});
         Player* p = MakePlayer(Pos(0, 0), Tile::RIGHT);
         Follower* f = Make(c.id, Pos(1, 0));
-        ASSERT_TRUE(Step(p, Key::Right));
+        ASSERT_TRUE(PlayerStep(p, Key::Right));
         ASSERT_EQ(p->follower, f);
         // A flame flaring on the follower's cell, or a plain blow.
         Tile* source = map().Make<Tile>(c.fire ? "Flame" : "Skeleton", 3, 0, "entity");
@@ -203,7 +188,7 @@ TEST_F(FollowerTest, AShieldBehindThePlayerBlocksAnEnemy) {
     Board({"#######", "#.....#", "#######"});
     Player* p = MakePlayer(Pos(2, 1), Tile::RIGHT);
     Follower* shield = Make("Shield", Pos(3, 1));
-    ASSERT_TRUE(Step(p, Key::Right));  // P (3,1), shield (2,1)
+    ASSERT_TRUE(PlayerStep(p, Key::Right));  // P (3,1), shield (2,1)
     Monster* skull = Entity<Monster>("Skeleton", Pos(1, 1));
     EnemyTurn({skull});
     EXPECT_EQ(skull->pos, Pos(1, 1));

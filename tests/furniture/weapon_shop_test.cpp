@@ -56,19 +56,6 @@ class WeaponShopTest : public testsupport::BoardFixture {
         BoardFixture::TearDown();
     }
 
-    bool Step(Player* p, Key key) {
-        input.BeginFrame();
-        for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) input.SetKey(k, k == key);
-        p->LoadInput();
-        if (p->input == Tile::NONE) return false;
-        p->BeginTurn();
-        PlayPhase({p});
-        ++gc->actionCount;
-        input.BeginFrame();
-        for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) input.SetKey(k, false);
-        p->LoadInput();
-        return true;
-    }
     static Held HeldBy(const Player* p) { return {p->weaponType, p->weaponCharges, p->weaponBreakType}; }
     static Held Lying(const Weapon* w) { return {w->type, w->charges, w->breakType}; }
     // The purse as a fresh process would read it from the store.
@@ -109,15 +96,15 @@ TEST_F(WeaponShopTest, TheExchangeCarriesChargesAndBreakTypeBothWays) {
         SoundManager::ResetClassState();
         const int32_t equips = CountSprites("equip" + std::string(c.floorId));
 
-        ASSERT_TRUE(Step(p, Key::Right));
+        ASSERT_TRUE(PlayerStep(p, Key::Right));
         EXPECT_EQ(HeldBy(p), c.floor);
         EXPECT_EQ(Lying(w), c.held);
         EXPECT_EQ(w->spriteRender->sprite->name, c.putDownSprite);
         EXPECT_TRUE(Asked("weapon-change"));
         EXPECT_EQ(CountSprites("equip" + std::string(c.floorId)) - equips, 1);
 
-        ASSERT_TRUE(Step(p, Key::Right));  // off
-        ASSERT_TRUE(Step(p, Key::Left));   // and back on
+        ASSERT_TRUE(PlayerStep(p, Key::Right));  // off
+        ASSERT_TRUE(PlayerStep(p, Key::Left));   // and back on
         EXPECT_EQ(HeldBy(p), c.held);
         EXPECT_EQ(Lying(w), c.floor);
         EXPECT_EQ(w->id, c.floorId) << "the tile keeps its id";
@@ -148,13 +135,13 @@ TEST_F(WeaponShopTest, AWeaponTakenFromTheFloorIsUsedUpOnStatuesIntoItsBreakType
         std::vector<Tile*> statues;
         for (int32_t i = 0; i < c.charges; ++i) statues.push_back(Entity<Tile>("SkeletonPush", Pos(2 + i, 1)));
         const int32_t anims = CountSprites(c.breakAnim);
-        ASSERT_TRUE(Step(p, Key::Down));
+        ASSERT_TRUE(PlayerStep(p, Key::Down));
         ASSERT_EQ(Lying(w), c.before) << "put down";
         ASSERT_EQ(p->weaponCharges, c.charges);
         ASSERT_EQ(p->weaponBreakType, c.broken);
         for (int32_t i = 0; i < c.charges; ++i) {
             EXPECT_NE(p->weaponType, c.broken);
-            ASSERT_TRUE(Step(p, Key::Right));
+            ASSERT_TRUE(PlayerStep(p, Key::Right));
             EXPECT_FALSE(statues[size_t(i)]->active);
             EXPECT_EQ(p->pos, Pos(1, 1)) << "the shots are made from the weapon's cell";
         }
@@ -206,7 +193,7 @@ TEST_F(WeaponShopTest, AWareIsBoughtOnceWithTheBankedCoinsOrNotAtAll) {
     SetPurse(9);
     store.SetInt(keys::kTotalCoins, 9);
 
-    ASSERT_TRUE(Step(p, Key::Right));
+    ASSERT_TRUE(PlayerStep(p, Key::Right));
     EXPECT_EQ(p->pos, Pos(1, 0)) << "the player stands on the ware";
     EXPECT_EQ(HeldBy(p), (Held{W::NONE, 0, W::NONE}));
     EXPECT_EQ(Lying(hammer), (Held{W::HAMMER, 10, W::NONE}));
@@ -217,8 +204,8 @@ TEST_F(WeaponShopTest, AWareIsBoughtOnceWithTheBankedCoinsOrNotAtAll) {
     EXPECT_FALSE(Asked("buy") || Asked("weapon-change"));
 
     SetPurse(10);
-    ASSERT_TRUE(Step(p, Key::Left));
-    ASSERT_TRUE(Step(p, Key::Right));
+    ASSERT_TRUE(PlayerStep(p, Key::Left));
+    ASSERT_TRUE(PlayerStep(p, Key::Right));
     EXPECT_EQ(p->weaponType, W::HAMMER);
     EXPECT_EQ(hammer->price, 0);
     EXPECT_EQ(hammer->priceRenderer, nullptr);
@@ -228,11 +215,11 @@ TEST_F(WeaponShopTest, AWareIsBoughtOnceWithTheBankedCoinsOrNotAtAll) {
     EXPECT_TRUE(Asked("buy"));
 
     SetPurse(30);
-    ASSERT_TRUE(Step(p, Key::Left));
-    ASSERT_TRUE(Step(p, Key::Right));
+    ASSERT_TRUE(PlayerStep(p, Key::Left));
+    ASSERT_TRUE(PlayerStep(p, Key::Right));
     EXPECT_EQ(p->weaponType, W::NONE) << "the sword put down is taken back";
-    ASSERT_TRUE(Step(p, Key::Left));
-    ASSERT_TRUE(Step(p, Key::Right));
+    ASSERT_TRUE(PlayerStep(p, Key::Left));
+    ASSERT_TRUE(PlayerStep(p, Key::Right));
     EXPECT_EQ(p->weaponType, W::HAMMER);
     EXPECT_EQ(GC::Value(GC::totalCoins), 30) << "never charged again";
     EXPECT_EQ(heard.told.size(), 2u);
@@ -252,7 +239,7 @@ TEST_F(WeaponShopTest, ABoughtShieldAppearsOnlyAfterThePlayerStepsOff) {
         return nullptr;
     };
 
-    ASSERT_TRUE(Step(p, Key::Right));
+    ASSERT_TRUE(PlayerStep(p, Key::Right));
     EXPECT_FALSE(ware->active);
     EXPECT_EQ(GC::Value(GC::totalCoins), 0);
     ASSERT_EQ(map().enemyActors.size(), 1u);
@@ -262,7 +249,7 @@ TEST_F(WeaponShopTest, ABoughtShieldAppearsOnlyAfterThePlayerStepsOff) {
     EXPECT_EQ(shieldOnBoard(), nullptr) << "the player still stands there";
     EXPECT_TRUE(pause->active);
 
-    ASSERT_TRUE(Step(p, Key::Down));
+    ASSERT_TRUE(PlayerStep(p, Key::Down));
     EnemyTurn(map().enemyActors);
     EXPECT_FALSE(pause->active);
     Follower* shield = shieldOnBoard();

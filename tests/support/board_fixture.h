@@ -150,6 +150,23 @@ class BoardFixture : public ::testing::Test {
         for (tc::Actor* a : actors) a->EndTurn();
     }
 
+    // One frame of input holding key and the player's turn as the controller runs it, then a
+    // frame with the keys up so the next call is a fresh press. False when the key gave no input.
+    bool PlayerStep(tc::Player* p, platform::Key key) {
+        using platform::Key;
+        input.BeginFrame();
+        for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) input.SetKey(k, k == key);
+        p->LoadInput();
+        if (p->input == tc::Tile::NONE) return false;
+        p->BeginTurn();
+        PlayPhase({p});
+        ++gc->actionCount;
+        input.BeginFrame();
+        for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) input.SetKey(k, false);
+        p->LoadInput();
+        return true;
+    }
+
     // The names of the sounds asked for so far, in order.
     std::vector<std::string> SoundNames() const {
         std::vector<std::string> out;
