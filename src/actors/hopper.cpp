@@ -46,9 +46,7 @@ void Hopper::Chase() {
     if (map) {
         const Tile* player = PlayerTile();
         int32_t bestDist = INT32_MAX;
-        const int32_t turn = ((turnCount % 4) + 4) % 4;
-        for (int32_t i = 0; i < 4; ++i) {
-            const Dir d = DIRS[size_t((i + turn) % 4)];
+        for (const Dir d : TurnOrder()) {
             const Pos mid = pos.Dir(d);
             const Pos q = mid.Dir(d);
             if (!FloorAt(q) || !map->walkDist.Get(q) || LayerAt(map->reserved, q)) continue;

@@ -55,9 +55,7 @@ void Spawner::Chase() {
     int32_t best = INT32_MAX;
     Dir bestDir = NONE;
     if (map && player) {
-        const int32_t turn = ((turnCount % 4) + 4) % 4;
-        for (int32_t i = 0; i < 4; ++i) {
-            const Dir d = DIRS[size_t((i + turn) % 4)];
+        for (const Dir d : TurnOrder()) {
             const Pos p = pos.Dir(d);
             if (!FloorAt(p) || !map->walkDist.Get(p) || map->reserved.GetOr(p, nullptr) || OccupantAt(p)) continue;
             const int32_t dist = p.DistTo(player->pos);
