@@ -63,43 +63,6 @@ void OpenMoreGames(platform::Stage& stage) {
     PopUp::CreatePopUp(PopUp::ID::MORE_GAMES, stage.sceneRoot());
 }
 
-// --- RequireLoginButton ---
-
-void RequireLoginButton::Attach(ui::Button* b, Kind k) {
-    button = b;
-    kind = k;
-    if (!b) return;
-    up = b->image() ? b->image()->sprite() : nullptr;
-    disabled = b->disabledSprite;
-    b->AddListener([this] {
-        if (TransitionCanvas::Running()) return;
-        SoundManager::UIButtonSound();
-        if (GameServices::inst().IsPlayerSignedIn()) Pressed();
-    });
-    Update();
-}
-
-void RequireLoginButton::Update() {
-    if (!button || !button->image()) return;
-    const bool in = GameServices::inst().IsPlayerSignedIn();
-    const platform::Sprite* s = in ? up : (disabled ? disabled : up);
-    if (button->image()->sprite() != s) button->image()->SetSprite(s);
-    // The pressed look keeps to the state, so a signed-out press does not flash the normal look.
-    button->highlightedSprite = in ? nullptr : s;
-}
-
-void RequireLoginButton::Pressed() const {
-    GameServices& g = GameServices::inst();
-    switch (kind) {
-        case Kind::ACHIEVEMENTS: g.ShowAchievements(); break;
-        case Kind::HIGHSCORE_HARDCORE: g.ShowLeaderboard(InitGame::LEADERBOARD_ID); break;
-        case Kind::HIGHSCORE_PAID: g.ShowLeaderboard(InitGame::LEADERBOARD_PAID_ID); break;
-        case Kind::HIGHSCORE_MULTI:
-            g.ShowLeaderboard(GameController::paidGame ? InitGame::LEADERBOARD_PAID_ID : InitGame::LEADERBOARD_ID);
-            break;
-    }
-}
-
 // --- CongratsUI ---
 
 CongratsUI::CongratsUI(platform::Stage& stage_, const platform::Atlas& atlas_) : ScreenBase(stage_, atlas_, "congrats") {

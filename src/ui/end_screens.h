@@ -16,24 +16,6 @@ class ScoreUI;
 inline constexpr const char* kFailScene = kFailEndlessScene;
 inline constexpr const char* kSettingsScene = kSettingsScreenScene;
 
-// A button of the games service: its own look while the player is signed in, its disabled look
-// otherwise; a press always clicks, and acts only for a signed-in player.
-class RequireLoginButton {
-  public:
-    enum class Kind { ACHIEVEMENTS, HIGHSCORE_HARDCORE, HIGHSCORE_PAID, HIGHSCORE_MULTI };
-    // Takes over the button (none: nothing happens).
-    void Attach(platform::ui::Button* b, Kind kind);
-    // Once per frame: the look that goes with the sign-in state.
-    void Update();
-    // What the button opens (when signed in).
-    void Pressed() const;
-
-    platform::ui::Button* button = nullptr;
-    const platform::Sprite* up = nullptr;
-    const platform::Sprite* disabled = nullptr;
-    Kind kind = Kind::ACHIEVEMENTS;
-};
-
 class CongratsUI : public ScreenBase {
   public:
     CongratsUI(platform::Stage& stage, const platform::Atlas& atlas);

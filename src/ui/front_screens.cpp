@@ -162,6 +162,43 @@ void TitleUI::Update() {
     if (flashWhite) flashWhite->SetActive(movie.count >= 5 && movie.count <= 7);
 }
 
+// --- RequireLoginButton ---
+
+void RequireLoginButton::Attach(ui::Button* b, Kind k) {
+    button = b;
+    kind = k;
+    if (!b) return;
+    up = b->image() ? b->image()->sprite() : nullptr;
+    disabled = b->disabledSprite;
+    b->AddListener([this] {
+        if (TransitionCanvas::Running()) return;
+        SoundManager::UIButtonSound();
+        if (GameServices::inst().IsPlayerSignedIn()) Pressed();
+    });
+    Update();
+}
+
+void RequireLoginButton::Update() {
+    if (!button || !button->image()) return;
+    const bool in = GameServices::inst().IsPlayerSignedIn();
+    const platform::Sprite* s = in ? up : (disabled ? disabled : up);
+    if (button->image()->sprite() != s) button->image()->SetSprite(s);
+    // The pressed look keeps to the state, so a signed-out press does not flash the normal look.
+    button->highlightedSprite = in ? nullptr : s;
+}
+
+void RequireLoginButton::Pressed() const {
+    GameServices& g = GameServices::inst();
+    switch (kind) {
+        case Kind::ACHIEVEMENTS: g.ShowAchievements(); break;
+        case Kind::HIGHSCORE_HARDCORE: g.ShowLeaderboard(InitGame::LEADERBOARD_ID); break;
+        case Kind::HIGHSCORE_PAID: g.ShowLeaderboard(InitGame::LEADERBOARD_PAID_ID); break;
+        case Kind::HIGHSCORE_MULTI:
+            g.ShowLeaderboard(GameController::paidGame ? InitGame::LEADERBOARD_PAID_ID : InitGame::LEADERBOARD_ID);
+            break;
+    }
+}
+
 // --- ModeSelectUI ---
 
 ModeSelectUI::ModeSelectUI(platform::Stage& stage_, const platform::Atlas& atlas_)
@@ -175,15 +212,8 @@ ModeSelectUI::ModeSelectUI(platform::Stage& stage_, const platform::Atlas& atlas
     Wire("cogButton", [] { OpenSettings(); });
     Wire("backButton", [] { TransitionCanvas::ToScene("Title", nullptr, Transition::SLIDE); }, false);
     InitGoogleServicesButton(Find("googleServicesButton"));
-    // The games service's buttons act only for a signed-in player.
-    if (ui::Button* b = Wire("carousel/page1/leaderboardButton", [] {
-            if (GameServices::inst().IsPlayerSignedIn()) GameServices::inst().ShowLeaderboard(InitGame::LEADERBOARD_ID);
-        }))
-        loginButtons.push_back(b);
-    if (ui::Button* b = Wire("carousel/page1/achievementsButton", [] {
-            if (GameServices::inst().IsPlayerSignedIn()) GameServices::inst().ShowAchievements();
-        }))
-        loginButtons.push_back(b);
+    leaderboardButton.Attach(ButtonAt("carousel/page1/leaderboardButton"), RequireLoginButton::Kind::HIGHSCORE_HARDCORE);
+    achievementsButton.Attach(ButtonAt("carousel/page1/achievementsButton"), RequireLoginButton::Kind::ACHIEVEMENTS);
 
     const std::string last = SavedProgress::Text(keys::kPreviousModeSelected, "TUTORIAL");
     ui::Element* marker = Find("carousel/page0/lastMode");
@@ -217,8 +247,8 @@ ModeSelectUI::ModeSelectUI(platform::Stage& stage_, const platform::Atlas& atlas
 
 void ModeSelectUI::Update() {
     carousel.Update();
-    const bool signedIn = GameServices::inst().IsPlayerSignedIn();
-    for (ui::Button* b : loginButtons) b->interactable = signedIn;
+    leaderboardButton.Update();
+    achievementsButton.Update();
 }
 
 void ModeSelectUI::PlayTutorial() {

@@ -56,6 +56,24 @@ class TitleUI : public ScreenBase {
     AndroidQuit quit;
 };
 
+// A button of the games service: its own look while the player is signed in, its disabled look
+// otherwise; a press always clicks, and acts only for a signed-in player.
+class RequireLoginButton {
+  public:
+    enum class Kind { ACHIEVEMENTS, HIGHSCORE_HARDCORE, HIGHSCORE_PAID, HIGHSCORE_MULTI };
+    // Takes over the button (none: nothing happens).
+    void Attach(platform::ui::Button* b, Kind kind);
+    // Once per frame: the look that goes with the sign-in state.
+    void Update();
+    // What the button opens (when signed in).
+    void Pressed() const;
+
+    platform::ui::Button* button = nullptr;
+    const platform::Sprite* up = nullptr;
+    const platform::Sprite* disabled = nullptr;
+    Kind kind = Kind::ACHIEVEMENTS;
+};
+
 class ModeSelectUI : public ScreenBase {
   public:
     ModeSelectUI(platform::Stage& stage, const platform::Atlas& atlas);
@@ -65,7 +83,8 @@ class ModeSelectUI : public ScreenBase {
 
     Carousel carousel;
     AndroidQuit quit;
-    std::vector<platform::ui::Button*> loginButtons;
+    RequireLoginButton leaderboardButton;
+    RequireLoginButton achievementsButton;
 };
 
 // The level select's screen (its tables and operations are LevelSelectUI's).

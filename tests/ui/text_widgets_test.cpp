@@ -8,6 +8,8 @@
 #include "engine/process_state.h"
 #include "platform/log.h"
 #include "platform/ui/canvas.h"
+#include "services/game_services.h"
+#include "ui/front_screens.h"
 #include "ui/image_text.h"
 #include "ui/init_game.h"
 #include "ui/score_ui.h"
@@ -402,6 +404,57 @@ TEST_F(WidgetTest, FPSCountsTheStepsOfEachSecond) {
     e.node().Destroy();
     stage.FlushDestroyed();
     EXPECT_FALSE(FPS::running);
+}
+
+}  // namespace
+}  // namespace tc
+
+namespace tc {
+namespace {
+
+// Services whose sign-in the test flips, counting what the buttons open.
+class SwitchableServices : public GameServices {
+  public:
+    bool signedIn = false;
+    std::vector<std::string> opened;
+    bool IsPlayerSignedIn() override { return signedIn; }
+    void SubmitScore(std::string_view, int32_t) override {}
+    void ShowLeaderboard(std::string_view id) override { opened.push_back("board " + std::string(id)); }
+    void ReportAchievement(std::string_view) override {}
+    void ShowAchievements() override { opened.push_back("achievements"); }
+    void ShowExitConfirm() override {}
+    void SocialShare(std::string_view, std::string_view) override {}
+    void SocialShareWithScreenshot(std::string_view, std::string_view) override {}
+    void GenericShare(std::string_view, bool, bool, bool) override {}
+    void OpenMoreGames() override {}
+};
+
+TEST_F(WidgetTest, ALoginButtonOpensNothingSignedOutAndTakesItsLookOnTheFrameOfTheSignIn) {
+    auto owned = std::make_unique<SwitchableServices>();
+    SwitchableServices* services = owned.get();
+    GameServices::Install(std::move(owned));
+    Element& e = Make("leaderboardButton", {20, 20});
+    platform::ui::AddImage(e, digits[1].get());
+    platform::ui::Button& b = e.Add<platform::ui::Button>();
+    b.disabledSprite = digits[2].get();
+    RequireLoginButton login;
+    login.Attach(&b, RequireLoginButton::Kind::HIGHSCORE_HARDCORE);
+    Step();
+    EXPECT_EQ(b.image()->sprite(), digits[2].get()) << "signed out shows the disabled look";
+
+    EXPECT_TRUE(b.Click());
+    EXPECT_TRUE(services->opened.empty());
+
+    services->signedIn = true;
+    login.Update();
+    EXPECT_EQ(b.image()->sprite(), digits[1].get()) << "the normal look on the frame the sign-in completes";
+    EXPECT_TRUE(b.Click());
+    EXPECT_EQ(services->opened, std::vector<std::string>{"board " + std::string(InitGame::LEADERBOARD_ID)});
+
+    services->signedIn = false;
+    login.Update();
+    EXPECT_EQ(b.image()->sprite(), digits[2].get());
+    GameServices::Install(nullptr);
 }
 
 }  // namespace
