@@ -111,7 +111,9 @@ Prefs::OpenResult Prefs::OpenFile(const std::string& path, std::string& why) {
 
     bool hasTable = false;
     {
-        Statement find(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'");
+        // Names are matched as SQLite matches them, regardless of case: a "PREFS" table is this
+        // one, and making another beside it would fail.
+        Statement find(db, "SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE");
         if (!find.ok()) return fail(find.prepareCode());
         rc = sqlite3_step(find.get());
         if (rc == SQLITE_ROW) {

@@ -174,7 +174,8 @@ ServicesStore::OpenResult ServicesStore::OpenFile(const std::string& path, std::
 
     // Each of our tables is either missing (made below) or has our columns and key.
     for (const TableShape& table : kTables) {
-        Statement find(db, "SELECT type FROM sqlite_master WHERE name = ?1");
+        // Case-blind, as SQLite compares table names.
+        Statement find(db, "SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE");
         if (!find.ok()) return fail(find.prepareCode());
         if ((rc = find.BindText(1, table.name)) != SQLITE_OK) return fail(rc);
         rc = StepOne(find);

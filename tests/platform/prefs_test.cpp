@@ -271,6 +271,32 @@ TEST_F(PrefsTest, StoreWithAnotherSchemaIsMovedAside) {
     EXPECT_EQ(ReadBytes(dir / names[1]), before);
 }
 
+// Found by fuzzing: SQLite's table names are blind to case, so a table spelt "prEfs" is the
+// store's own table (making a "prefs" beside it fails): it is read, not given up on.
+TEST_F(PrefsTest, AStoreWhoseTableNameDiffersInCaseKeepsItsKeys) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE prEfs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL);"
+                               "INSERT INTO prEfs VALUES ('roomBest', 12)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Prefs p;
+    ASSERT_TRUE(p.Open(file));
+    EXPECT_TRUE(p.persistent());
+    EXPECT_EQ(p.GetInt("roomBest", 0), 12);
+    EXPECT_TRUE(Log::Lines().empty());
+    EXPECT_EQ(Entries(dir.path()).size(), 1u);
+    p.SetInt("roomBest", 13);
+    ASSERT_TRUE(p.Save());
+    Prefs again;
+    ASSERT_TRUE(again.Open(file));
+    EXPECT_EQ(again.GetInt("roomBest", 0), 13);
+}
+
 TEST_F(PrefsTest, AsideNameNeverReusesATakenName) {
     const std::string stamp = "20240102-030405";
     EXPECT_EQ(Prefs::AsideName(file, stamp), file + ".corrupt-20240102-030405");

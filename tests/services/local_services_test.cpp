@@ -270,6 +270,9 @@ const Damage kDamages[] = {
      [](const std::string& p) { Sql(p, "CREATE TABLE achievements (achievement TEXT, unlocked_utc TEXT)"); }},
     {"leaderboards with other columns",
      [](const std::string& p) { Sql(p, "CREATE TABLE leaderboards (name TEXT PRIMARY KEY, data BLOB)"); }},
+    // Table names are blind to case: this is the leaderboards table, with the wrong columns.
+    {"LeaderBoards with other columns",
+     [](const std::string& p) { Sql(p, "CREATE TABLE LeaderBoards (name TEXT PRIMARY KEY, data BLOB)"); }},
     {"leaderboards is a view",
      [](const std::string& p) { Sql(p, "CREATE VIEW leaderboards AS SELECT 1 AS board"); }},
     // SQLite opens a file of an unknown write version read-only: it could never be written again.
