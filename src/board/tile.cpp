@@ -237,6 +237,10 @@ void Tile::CreateDebris(const Sprites* list, const Sprites& setPieces) {
     gc->CreateDebris(ToMapPoint(NONE), list ? *list : particle, 1.5f, {4, 2, 0}, 5, 8, setPieces);
 }
 
+void Tile::ForgetTiles(const TileSet& gone) {
+    if (killSwitch && gone.count(killSwitch)) killSwitch = nullptr;
+}
+
 Switch* Tile::GetKillSwitch() {
     if (!killSwitch && map) {
         killSwitch = map->Make<Switch>("KillSwitch", pos.x, pos.y);

@@ -7,13 +7,16 @@
 // A tile is made through its map (Map::Make), which owns it: the constructor fills the record,
 // then the map has it choose its looks (GetSprite, which kinds override), places its sprite,
 // lists it in allTiles and lets the kind register itself (OnMade). A tile is never freed before
-// its map, so lists may keep a killed tile until they next walk it.
+// its map, so lists may keep a killed tile until they next walk it; the one exception is a
+// removed room's tiles, which the map frees (Map::FreeTiles) once everything that held one has let
+// go of it (ForgetTiles).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "board/room_plan.h"
@@ -148,6 +151,10 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
     virtual void CheckCovered() {}
     virtual void Hit(Tile* /*source*/, bool /*fatal*/) {}
     virtual std::string IdString() const { return id; }
+    // The tiles in gone are about to be freed: drop every pointer this tile keeps to one of them.
+    // The base drops its kill switch; kinds that keep more pointers drop theirs and call this.
+    using TileSet = std::unordered_set<const Tile*>;
+    virtual void ForgetTiles(const TileSet& gone);
     // The hidden switch that this tile's death presses; despite its name it makes one on first use.
     virtual Switch* GetKillSwitch();
     // The camera target: the centre of the tile's cell. d is not used.

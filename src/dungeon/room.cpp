@@ -87,6 +87,7 @@ void Room::ResetClassState() {
     fadeIns.clear();
     fadeOuts.clear();
     roomStore.clear();
+    removedTiles.clear();
     WeaponDrop() = 0;
 }
 
@@ -112,6 +113,7 @@ Room* Room::Create(Pos player, Pos entrance, Map::Layer& tiles, Dir dir, Room* c
         fadeIns.clear();
         fadeOuts.clear();
         roomStore.clear();
+        removedTiles.clear();
         current = nullptr;
         threatWeights.assign(THREAT_WEIGHT_INIT.begin(), THREAT_WEIGHT_INIT.end());
         utilWeights.assign(UTIL_WEIGHT_INIT.begin(), UTIL_WEIGHT_INIT.end());
@@ -311,7 +313,24 @@ std::vector<Tile*> Room::LayerTilesOf(const std::vector<Room*>& list) {
     return out;
 }
 
+void Room::FreeRemoved(Map& map) {
+    // The leaving rooms' lists name tiles about to go; nothing reads a removed room's.
+    for (const auto& room : roomStore) {
+        if (std::find(rooms.begin(), rooms.end(), room.get()) != rooms.end()) continue;
+        room->gates.clear();
+        if (room->closet) room->closet->entities.clear();
+    }
+    map.FreeTiles(removedTiles);
+    removedTiles.clear();
+    std::unordered_set<const Room*> referenced(rooms.begin(), rooms.end());
+    map.ForEachTile([&](const Tile& t) {
+        if (const auto* g = dynamic_cast<const Gate*>(&t)) referenced.insert(g->room);
+    });
+    std::erase_if(roomStore, [&](const std::unique_ptr<Room>& room) { return !referenced.count(room.get()); });
+}
+
 void Room::RemoveOldest(int32_t r, Room* current) {
+    if (Tile::map) FreeRemoved(*Tile::map);
     std::vector<Room*> leaving;
     for (Room* old : rooms)
         if (old != current) leaving.push_back(old);
@@ -357,6 +376,10 @@ void Room::RemoveOldest(int32_t r, Room* current) {
         auto it = entities.find(p);
         if (it != entities.end() && (!it->second || it->second->Killed())) entities.erase(p);
     }
+    // Everything dead on the removed cells, whether this removal or play killed it.
+    map->ForEachTile([&](Tile& t) {
+        if (t.Killed() && cells.count(t.pos)) removedTiles.push_back(&t);
+    });
 }
 
 void Room::LayTiles(Map::Layer& tiles, int32_t group, Map::Layer& newTiles) {
