@@ -192,27 +192,41 @@ size_t Map::FreeTiles(std::span<Tile* const> dead) {
     // only, so a pointer to a tile another map freed is never read.
     Tile::TileSet gone;
     {
-        const Tile::TileSet asked(dead.begin(), dead.end());
+        const Tile::TileSet asked(std::vector<const Tile*>(dead.begin(), dead.end()));
+        std::vector<const Tile*> owned;
         for (const auto& t : tileStore_)
-            if (asked.count(t.get()) && t->Killed()) gone.insert(t.get());
-        if (gone.empty()) return 0;
+            if (asked.count(t.get()) && t->Killed()) owned.push_back(t.get());
+        if (owned.empty()) return 0;
+        gone = Tile::TileSet(std::move(owned));
     }
     auto isGone = [&](const Tile* t) { return t && gone.count(t) > 0; };
-    // A bound call's object may be registered as the kind (a Coin*), whose address is the most
-    // derived object's.
-    std::unordered_set<const void*> goneObjects;
-    for (const Tile* t : gone) {
-        goneObjects.insert(t);
-        goneObjects.insert(dynamic_cast<const void*>(t));
-    }
-    auto boundToGone = [&](const auto& call) { return goneObjects.count(call.self()) > 0; };
 
     for (std::vector<Tile*>* list : {&playerTargets, &enemyTargets, &coverable, &allTiles})
         std::erase_if(*list, isGone);
     std::erase_if(areaSwitchList, [&](const Switch* s) { return isGone(s); });
-    std::erase_if(purchaseListeners, boundToGone);
-    auto purge = [&](Layer& table) {
+    // A bound call's object may be registered as the kind (a Coin*), whose address is the most
+    // derived object's.
+    if (!purchaseListeners.empty() || !stepTriggers.empty()) {
+        std::vector<const void*> objects;
+        for (const Tile* t : gone) {
+            objects.push_back(t);
+            objects.push_back(dynamic_cast<const void*>(t));
+        }
+        std::sort(objects.begin(), objects.end());
+        auto boundToGone = [&](const auto& call) {
+            return std::binary_search(objects.begin(), objects.end(), static_cast<const void*>(call.self()));
+        };
+        std::erase_if(purchaseListeners, boundToGone);
         std::vector<Pos> cells;
+        for (auto& [p, calls] : stepTriggers) {
+            std::erase_if(calls, boundToGone);
+            if (calls.empty()) cells.push_back(p);
+        }
+        for (const Pos& p : cells) stepTriggers.erase(p);
+    }
+    std::vector<Pos> cells;
+    auto purge = [&](Layer& table) {
+        cells.clear();
         for (const auto& [p, t] : table)
             if (isGone(t)) cells.push_back(p);
         for (const Pos& p : cells) table.erase(p);
@@ -221,14 +235,6 @@ size_t Map::FreeTiles(std::span<Tile* const> dead) {
     purge(occupied);
     purge(airOccupied);
     purge(reserved);
-    {
-        std::vector<Pos> cells;
-        for (auto& [p, calls] : stepTriggers) {
-            std::erase_if(calls, boundToGone);
-            if (calls.empty()) cells.push_back(p);
-        }
-        for (const Pos& p : cells) stepTriggers.erase(p);
-    }
     if (seams.forgetTiles) seams.forgetTiles(*this, gone);
     for (const auto& t : tileStore_)
         if (!gone.count(t.get())) t->ForgetTiles(gone);

@@ -237,6 +237,11 @@ void Tile::CreateDebris(const Sprites* list, const Sprites& setPieces) {
     gc->CreateDebris(ToMapPoint(NONE), list ? *list : particle, 1.5f, {4, 2, 0}, 5, 8, setPieces);
 }
 
+Tile::TileSet::TileSet(std::vector<const Tile*> tiles) : tiles_(std::move(tiles)) {
+    std::sort(tiles_.begin(), tiles_.end());
+    tiles_.erase(std::unique(tiles_.begin(), tiles_.end()), tiles_.end());
+}
+
 void Tile::ForgetTiles(const TileSet& gone) {
     if (killSwitch && gone.count(killSwitch)) killSwitch = nullptr;
 }

@@ -376,9 +376,18 @@ void Room::RemoveOldest(int32_t r, Room* current) {
         auto it = entities.find(p);
         if (it != entities.end() && (!it->second || it->second->Killed())) entities.erase(p);
     }
-    // Everything dead on the removed cells, whether this removal or play killed it.
+    // Everything dead on the removed cells or within a removed room's walls (the floors its pits
+    // and entities replaced), whether this removal, the build or play killed it.
+    std::vector<Oblong> areas;
+    for (const Room* old : leaving) {
+        if ((old->id & r) == 0) continue;
+        areas.push_back(old->Rect());
+        if (old->closet) areas.emplace_back(old->closet->x, old->closet->y, old->closet->width, old->closet->height);
+    }
     map->ForEachTile([&](Tile& t) {
-        if (t.Killed() && cells.count(t.pos)) removedTiles.push_back(&t);
+        if (!t.Killed()) return;
+        if (cells.count(t.pos) || std::any_of(areas.begin(), areas.end(), [&](const Oblong& a) { return a.Contains(t.pos); }))
+            removedTiles.push_back(&t);
     });
 }
 

@@ -21,6 +21,9 @@ TEST_F(FreeTilesTest, AFreedTileLeavesEveryListTableAndHolderAndTheBoardPlaysOn)
     ASSERT_NE(skeleton, nullptr);
     auto* other = Entity<tc::Actor>("Skeleton", Pos(3, 1));
     ASSERT_NE(other, nullptr);
+    // On the entity layer as a level file puts them.
+    map().layers["entity"][Pos(3, 0)] = skeleton;
+    map().layers["entity"][Pos(3, 1)] = other;
     Tile* floor = map().TileAt(Pos(3, 0));
     auto* sw = map().Make<tc::Switch>("SoftSwitch", 4, 1);
     sw->targets.push_back(skeleton);
