@@ -286,6 +286,11 @@ void Room::FinishFades() {
             std::shared_ptr<Gfx> g = gfxs[i];
             if (g && g->active) continue;
             if (g) g->Kill(true);
+            // Still where it was, unless its kill changed the list.
+            if (i < gfxs.size() && gfxs[i] == g) {
+                gfxs.erase(gfxs.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
             auto it = std::find(gfxs.begin(), gfxs.end(), g);
             if (it != gfxs.end()) gfxs.erase(it);
         }
