@@ -319,19 +319,19 @@ std::vector<Tile*> Room::LayerTilesOf(const std::vector<Room*>& list) {
 }
 
 void Room::FreeRemoved(Map& map) {
-    // The leaving rooms' lists name tiles about to go; nothing reads a removed room's.
+    // Every gate a room makes is on its list, so a removed room whose gates all go is named by
+    // no tile any more.
+    const Tile::TileSet going(std::vector<const Tile*>(removedTiles.begin(), removedTiles.end()));
+    auto goes = [&](const Tile* t) { return going.count(t) > 0; };
     for (const auto& room : roomStore) {
-        if (std::find(rooms.begin(), rooms.end(), room.get()) != rooms.end()) continue;
-        room->gates.clear();
-        if (room->closet) room->closet->entities.clear();
+        std::erase_if(room->gates, goes);
+        if (room->closet) std::erase_if(room->closet->entities, goes);
     }
     map.FreeTiles(removedTiles);
     removedTiles.clear();
-    std::unordered_set<const Room*> referenced(rooms.begin(), rooms.end());
-    map.ForEachTile([&](const Tile& t) {
-        if (const auto* g = dynamic_cast<const Gate*>(&t)) referenced.insert(g->room);
+    std::erase_if(roomStore, [&](const std::unique_ptr<Room>& room) {
+        return room->gates.empty() && std::find(rooms.begin(), rooms.end(), room.get()) == rooms.end();
     });
-    std::erase_if(roomStore, [&](const std::unique_ptr<Room>& room) { return !referenced.count(room.get()); });
 }
 
 void Room::RemoveOldest(int32_t r, Room* current) {
