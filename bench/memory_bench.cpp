@@ -35,7 +35,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "services/game_services.h"
 #include "services/local_services.h"
-#include "ui/game_name.h"
+#include "core/game_name.h"
 #include "virtual_display.h"
 
 extern char** environ;

@@ -1,7 +1,9 @@
 // The endless generator: one room built behind the advancing gate and the room before last
 // removed, timed room by room over a 200-room run of a fixed seed. Every iteration is one room;
-// the counters give the median and the slowest room and the room with the most tiles.
+// the counters give the median and the slowest room (by the wall clock and by the thread's own
+// clock, which a loaded machine does not stretch) and the room with the most tiles.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +27,13 @@
 namespace {
 
 constexpr int kRooms = 200;
+
+// Seconds this thread has run on a core.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 tc::Gate* Advancing() {
     for (tc::Gate* g : tc::Room::rooms.back()->gates)
@@ -53,6 +62,7 @@ void BM_RoomBuiltAndOldestRemoved(benchmark::State& state) {
     gc->map = std::make_unique<tc::Map>(nullptr, true);
 
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     size_t busiest = 0;
     double busiestTime = 0;
     for (auto _ : state) {
@@ -67,8 +77,10 @@ void BM_RoomBuiltAndOldestRemoved(benchmark::State& state) {
         p->pos = inside;
         gc->map->occupied[inside] = p;
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadSeconds();
         g->Hit(p, true);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpuTimes.push_back(ThreadSeconds() - c0);
         state.SetIterationTime(s);
         times.push_back(s);
         const size_t tiles = tc::Room::rooms.back()->roomTiles.size();
@@ -88,6 +100,11 @@ void BM_RoomBuiltAndOldestRemoved(benchmark::State& state) {
         std::sort(sorted.begin(), sorted.end());
         state.counters["median_ms"] = sorted[sorted.size() / 2] * 1e3;
         state.counters["max_ms"] = sorted.back() * 1e3;
+        // The same on this thread's own clock: what the room cost, without the time other
+        // processes held the core.
+        std::sort(cpuTimes.begin(), cpuTimes.end());
+        state.counters["cpu_median_ms"] = cpuTimes[cpuTimes.size() / 2] * 1e3;
+        state.counters["cpu_max_ms"] = cpuTimes.back() * 1e3;
         state.counters["busiest_tiles"] = double(busiest);
         state.counters["busiest_ms"] = busiestTime * 1e3;
         state.counters["board_sprites"] = double(gc->anchor ? gc->anchor->childCount() : 0);

@@ -476,6 +476,13 @@ std::shared_ptr<SpawnGfx> Actor::SetSpawn() {
     return g;
 }
 
+void Actor::ForgetTiles(const TileSet& gone) {
+    Tile::ForgetTiles(gone);
+    if (target && gone.count(target)) target = nullptr;
+    if (follower && gone.count(follower)) follower = nullptr;
+    if (floor && gone.count(floor)) floor = map ? map->TileAt(pos) : nullptr;
+}
+
 void Actor::Kill(bool pool) {
     if (!Killed()) {
         if (solid && map && OccupantAt(pos) == this) map->occupied.erase(pos);

@@ -139,6 +139,8 @@ class Actor : public Tile {
     void GetShadow() override;
     std::shared_ptr<SpawnGfx> SetSpawn() override;
     void Kill(bool pool) override;
+    // Drops a gone target and follower; a gone floor is looked up again under the actor.
+    void ForgetTiles(const TileSet& gone) override;
 
     // --- fields ---
     State state = State::IDLE;

@@ -103,6 +103,11 @@ void Follower::BeginTurn() {
     floor = FloorAt(pos);
 }
 
+void Follower::ForgetTiles(const TileSet& gone) {
+    Actor::ForgetTiles(gone);
+    if (leader && gone.count(leader)) leader = nullptr;
+}
+
 void Follower::EndTurn() {
     Actor::EndTurn();
     state = State::IDLE;

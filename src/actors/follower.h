@@ -38,6 +38,7 @@ class Follower : public Actor {
     // with something else or was carried more than one cell.
     void BeginTurn() override;
     void EndTurn() override;
+    void ForgetTiles(const TileSet& gone) override;
     // Used up (a lock, a fatal hit) or burnt (wood in fire); metal shrugs off the rest.
     void Hit(Tile* source, bool fatal) override;
 

@@ -152,6 +152,10 @@ void RegisterActorKinds() {
     Map::seams.pathUses["Spawner"] = [](Tile& t, std::string_view pts) {
         if (auto* s = dynamic_cast<Spawner*>(&t)) s->SetDelay(Pos::ParsePathDist(pts));
     };
+    Map::seams.forgetTiles = [](Map& map, const Tile::TileSet& gone) {
+        for (std::vector<Actor*>* list : {&map.enemyActors, &map.playerActors})
+            std::erase_if(*list, [&](const Actor* a) { return gone.count(a) > 0; });
+    };
     Map::seams.setDanger = [](Actor& a) {
         if (a.active) a.SetDanger();
     };

@@ -302,6 +302,11 @@ void Player::Main() {
     if (follower && FollowerMoves()) follower->Main();
 }
 
+void Player::ForgetTiles(const TileSet& gone) {
+    Actor::ForgetTiles(gone);
+    std::erase_if(targets, [&](const Tile* t) { return gone.count(t) > 0; });
+}
+
 void Player::EndTurn() {
     Actor::EndTurn();
     if (follower && FollowerMoves()) follower->EndTurn();

@@ -65,6 +65,7 @@ class Player : public Actor {
     void BeginTurn() override;
     void Main() override;
     void EndTurn() override;
+    void ForgetTiles(const TileSet& gone) override;
 
     // The tile at cell p the player may hit, or none. hitProp lists the flags among CRATE, PUSH
     // and PLAYER_IGNORE a target may carry.

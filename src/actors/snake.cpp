@@ -239,6 +239,12 @@ void Snake::Promote(std::vector<Snake*> newBody) {
     SoundManager::QueueDistSound("centipede_upgrade", DistToPlayer());
 }
 
+void Snake::ForgetTiles(const TileSet& gone) {
+    Actor::ForgetTiles(gone);
+    std::erase_if(body, [&](const Snake* s) { return gone.count(s) > 0; });
+    if (head && gone.count(head)) head = nullptr;
+}
+
 void Snake::Kill(bool pool) {
     if (!active) return;
     if (fadeKill) {

@@ -52,6 +52,8 @@ class Snake : public Actor {
     void Hit(Tile* source, bool fatal) override;
     // A fading kill of any member takes the whole snake with it, each member once.
     void Kill(bool pool) override;
+    // A gone segment leaves the body; a gone head leaves the segment on its own.
+    void ForgetTiles(const TileSet& gone) override;
     // Makes this segment the head of the chain newBody (itself first).
     void Promote(std::vector<Snake*> newBody);
 

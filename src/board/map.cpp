@@ -1,6 +1,7 @@
 #include "board/map.h"
 
 #include "board/controller.h"
+#include "board/switch.h"
 #include "gfx/depth_sorter.h"
 #include "gfx/lib.h"
 
@@ -184,6 +185,63 @@ void Map::ReleaseAnim(Anim* a) {
     auto it = std::find(anims.begin(), anims.end(), a);
     if (it != anims.end()) anims.erase(it);
     animStore_.erase(a);
+}
+
+size_t Map::FreeTiles(std::span<Tile* const> dead) {
+    // Only killed tiles of this map's store are freed; the others are compared as addresses
+    // only, so a pointer to a tile another map freed is never read.
+    Tile::TileSet gone;
+    {
+        const Tile::TileSet asked(std::vector<const Tile*>(dead.begin(), dead.end()));
+        std::vector<const Tile*> owned;
+        for (const auto& t : tileStore_)
+            if (asked.count(t.get()) && t->Killed()) owned.push_back(t.get());
+        if (owned.empty()) return 0;
+        gone = Tile::TileSet(std::move(owned));
+    }
+    auto isGone = [&](const Tile* t) { return t && gone.count(t) > 0; };
+
+    for (std::vector<Tile*>* list : {&playerTargets, &enemyTargets, &coverable, &allTiles})
+        std::erase_if(*list, isGone);
+    std::erase_if(areaSwitchList, [&](const Switch* s) { return isGone(s); });
+    // A bound call's object may be registered as the kind (a Coin*), whose address is the most
+    // derived object's.
+    if (!purchaseListeners.empty() || !stepTriggers.empty()) {
+        std::vector<const void*> objects;
+        for (const Tile* t : gone) {
+            objects.push_back(t);
+            objects.push_back(dynamic_cast<const void*>(t));
+        }
+        std::sort(objects.begin(), objects.end());
+        auto boundToGone = [&](const auto& call) {
+            return std::binary_search(objects.begin(), objects.end(), static_cast<const void*>(call.self()));
+        };
+        std::erase_if(purchaseListeners, boundToGone);
+        std::vector<Pos> cells;
+        for (auto& [p, calls] : stepTriggers) {
+            std::erase_if(calls, boundToGone);
+            if (calls.empty()) cells.push_back(p);
+        }
+        for (const Pos& p : cells) stepTriggers.erase(p);
+    }
+    std::vector<Pos> cells;
+    auto purge = [&](Layer& table) {
+        cells.clear();
+        for (const auto& [p, t] : table)
+            if (isGone(t)) cells.push_back(p);
+        for (const Pos& p : cells) table.erase(p);
+    };
+    for (auto& [key, layer] : layers) purge(layer);
+    purge(occupied);
+    purge(airOccupied);
+    purge(reserved);
+    if (seams.forgetTiles) seams.forgetTiles(*this, gone);
+    for (const auto& t : tileStore_)
+        if (!gone.count(t.get())) t->ForgetTiles(gone);
+
+    const size_t before = tileStore_.size();
+    std::erase_if(tileStore_, [&](const std::unique_ptr<Tile>& t) { return gone.count(t.get()) > 0; });
+    return before - tileStore_.size();
 }
 
 Anim* Map::TempAnim(platform::Vec3 v, std::string_view name_, const SceneSet* scenes,

@@ -2,7 +2,9 @@
 // The board of one game: its size, its layers of tiles keyed by cell, the occupancy tables that
 // movement rules consult, the lists of actors and targets the turn engine walks, and the
 // per-cell tables of step triggers, area switches, danger and walk distance. The map owns its
-// tiles and animations for its whole life; its lists hold plain pointers into them.
+// tiles and animations; its lists hold plain pointers into them. Tiles live as long as the map,
+// except those it is told to free (FreeTiles: a removed room's), which every list lets go of
+// first.
 //
 // Every cell-keyed table is a CellMap (cell_map.h).
 #include <algorithm>
@@ -95,6 +97,9 @@ struct MapSeams {
     // and take the oldest out (tiles killed fading); it finishes them when it builds a room.
     void (*roomFadeIn)(const std::shared_ptr<Gfx>& fade) = nullptr;
     void (*roomFadeOut)(const std::shared_ptr<Gfx>& fade) = nullptr;
+    // The tiles in gone are about to be freed: the parts above the board drop them from what
+    // they keep of the map (the actor lists).
+    void (*forgetTiles)(Map& map, const Tile::TileSet& gone) = nullptr;
 };
 
 class Map : public Ground {
@@ -196,6 +201,18 @@ class Map : public Ground {
     void ReleaseAnim(Anim* a);
     // How many animations the map holds (played or not).
     size_t AnimCount() const { return animStore_.size(); }
+    // Frees killed tiles that are out of play for good (a removed room's). First every list and
+    // cell table of the map drops them, every tile the map still holds forgets them
+    // (Tile::ForgetTiles) and so do the parts above the board (seams.forgetTiles). A tile that is
+    // not killed, or not this map's, stays. Returns how many tiles were freed.
+    size_t FreeTiles(std::span<Tile* const> dead);
+    // How many tiles the map holds (live or killed).
+    size_t TileCount() const { return tileStore_.size(); }
+    // Calls f with every tile the map holds, live or killed, in creation order.
+    template <typename F>
+    void ForEachTile(F&& f) const {
+        for (const auto& t : tileStore_) f(*t);
+    }
     // Tells every purchase listener, last first; a listener may remove itself.
     void Purchase();
 

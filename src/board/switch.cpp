@@ -71,6 +71,13 @@ void Switch::AddTrigger(Pos p) {
     triggers.emplace(p, call);
 }
 
+void Switch::ForgetTiles(const TileSet& gone) {
+    Tile::ForgetTiles(gone);
+    std::erase_if(targets, [&](const Tile* t) { return gone.count(t) > 0; });
+    if (master && gone.count(master)) master = nullptr;
+    if (slaves) std::erase_if(*slaves, [&](const Switch* s) { return gone.count(s) > 0; });
+}
+
 void Switch::CheckCovered() {
     if (covered && lookAt && GroupPowered(true)) {
         const std::vector<Tile*>& look = targets.empty() && master ? master->targets : targets;

@@ -41,6 +41,8 @@ class Switch : public Tile {
     void AddTrigger(Pos p);
     // Evaluates the switch: a look-at first when it has lookAt, then the press or release.
     void CheckCovered() override;
+    // Drops gone tiles from the targets, the master and the slaves.
+    void ForgetTiles(const TileSet& gone) override;
     void Activate();
     void Deactivate();
     // Hands power (and not forcePowerOff) to every live target, in list order.

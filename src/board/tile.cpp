@@ -201,9 +201,26 @@ void Tile::Kill(bool pool) {
     if (!spawned.empty()) Spawn(spawned);
 
     if (map) {
+        // A tile is listed once. A removed room's tiles die one after another in the order
+        // they were made (or its reverse), each where the last one was found or just before;
+        // otherwise the list is searched from both ends at once (a tile killed in play is
+        // usually near the end).
+        static size_t lastFound = 0;
         auto& all = map->allTiles;
-        auto it = std::find(all.rbegin(), all.rend(), this);
-        if (it != all.rend()) all.erase(std::next(it).base());
+        size_t at = all.size();
+        for (const size_t c : {lastFound, lastFound - 1})
+            if (c < all.size() && all[c] == this) {
+                at = c;
+                break;
+            }
+        for (size_t lo = 0, hi = all.size(); at == all.size() && lo < hi; ++lo) {
+            if (all[--hi] == this) at = hi;
+            else if (lo < hi && all[lo] == this) at = lo;
+        }
+        if (at < all.size()) {
+            all.erase(all.begin() + std::ptrdiff_t(at));
+            lastFound = at;
+        }
     }
     killed = true;
 }
@@ -235,6 +252,15 @@ void Tile::CreateDebris(const Sprites* list, const Sprites& setPieces) {
     if (!gc) return;
     Sprites particle{Lib::inst ? Lib::inst->particle : nullptr};
     gc->CreateDebris(ToMapPoint(NONE), list ? *list : particle, 1.5f, {4, 2, 0}, 5, 8, setPieces);
+}
+
+Tile::TileSet::TileSet(std::vector<const Tile*> tiles) : tiles_(std::move(tiles)) {
+    std::sort(tiles_.begin(), tiles_.end());
+    tiles_.erase(std::unique(tiles_.begin(), tiles_.end()), tiles_.end());
+}
+
+void Tile::ForgetTiles(const TileSet& gone) {
+    if (killSwitch && gone.count(killSwitch)) killSwitch = nullptr;
 }
 
 Switch* Tile::GetKillSwitch() {

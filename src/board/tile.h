@@ -7,7 +7,10 @@
 // A tile is made through its map (Map::Make), which owns it: the constructor fills the record,
 // then the map has it choose its looks (GetSprite, which kinds override), places its sprite,
 // lists it in allTiles and lets the kind register itself (OnMade). A tile is never freed before
-// its map, so lists may keep a killed tile until they next walk it.
+// its map, so lists may keep a killed tile until they next walk it; the one exception is a
+// removed room's tiles, which the map frees (Map::FreeTiles) once everything that held one has let
+// go of it (ForgetTiles).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -148,6 +151,24 @@ class Tile : public TileDirs, public DrawConsts, public LookTarget {
     virtual void CheckCovered() {}
     virtual void Hit(Tile* /*source*/, bool /*fatal*/) {}
     virtual std::string IdString() const { return id; }
+    // A fixed set of tiles by address (compared, never read): sorted once, looked up without
+    // hashing or allocating, as freeing a room's tiles asks it thousands of times.
+    class TileSet {
+      public:
+        TileSet() = default;
+        explicit TileSet(std::vector<const Tile*> tiles);
+        size_t count(const Tile* t) const { return std::binary_search(tiles_.begin(), tiles_.end(), t) ? 1 : 0; }
+        bool empty() const { return tiles_.empty(); }
+        size_t size() const { return tiles_.size(); }
+        auto begin() const { return tiles_.begin(); }
+        auto end() const { return tiles_.end(); }
+
+      private:
+        std::vector<const Tile*> tiles_;
+    };
+    // The tiles in gone are about to be freed: drop every pointer this tile keeps to one of them.
+    // The base drops its kill switch; kinds that keep more pointers drop theirs and call this.
+    virtual void ForgetTiles(const TileSet& gone);
     // The hidden switch that this tile's death presses; despite its name it makes one on first use.
     virtual Switch* GetKillSwitch();
     // The camera target: the centre of the tile's cell. d is not used.

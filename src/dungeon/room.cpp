@@ -87,6 +87,7 @@ void Room::ResetClassState() {
     fadeIns.clear();
     fadeOuts.clear();
     roomStore.clear();
+    removedTiles.clear();
     WeaponDrop() = 0;
 }
 
@@ -112,6 +113,7 @@ Room* Room::Create(Pos player, Pos entrance, Map::Layer& tiles, Dir dir, Room* c
         fadeIns.clear();
         fadeOuts.clear();
         roomStore.clear();
+        removedTiles.clear();
         current = nullptr;
         threatWeights.assign(THREAT_WEIGHT_INIT.begin(), THREAT_WEIGHT_INIT.end());
         utilWeights.assign(UTIL_WEIGHT_INIT.begin(), UTIL_WEIGHT_INIT.end());
@@ -284,6 +286,11 @@ void Room::FinishFades() {
             std::shared_ptr<Gfx> g = gfxs[i];
             if (g && g->active) continue;
             if (g) g->Kill(true);
+            // Still where it was, unless its kill changed the list.
+            if (i < gfxs.size() && gfxs[i] == g) {
+                gfxs.erase(gfxs.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
             auto it = std::find(gfxs.begin(), gfxs.end(), g);
             if (it != gfxs.end()) gfxs.erase(it);
         }
@@ -311,7 +318,24 @@ std::vector<Tile*> Room::LayerTilesOf(const std::vector<Room*>& list) {
     return out;
 }
 
+void Room::FreeRemoved(Map& map) {
+    // Every gate a room makes is on its list, so a removed room whose gates all go is named by
+    // no tile any more.
+    const Tile::TileSet going(std::vector<const Tile*>(removedTiles.begin(), removedTiles.end()));
+    auto goes = [&](const Tile* t) { return going.count(t) > 0; };
+    for (const auto& room : roomStore) {
+        std::erase_if(room->gates, goes);
+        if (room->closet) std::erase_if(room->closet->entities, goes);
+    }
+    map.FreeTiles(removedTiles);
+    removedTiles.clear();
+    std::erase_if(roomStore, [&](const std::unique_ptr<Room>& room) {
+        return room->gates.empty() && std::find(rooms.begin(), rooms.end(), room.get()) == rooms.end();
+    });
+}
+
 void Room::RemoveOldest(int32_t r, Room* current) {
+    if (Tile::map) FreeRemoved(*Tile::map);
     std::vector<Room*> leaving;
     for (Room* old : rooms)
         if (old != current) leaving.push_back(old);
@@ -357,6 +381,19 @@ void Room::RemoveOldest(int32_t r, Room* current) {
         auto it = entities.find(p);
         if (it != entities.end() && (!it->second || it->second->Killed())) entities.erase(p);
     }
+    // Everything dead on the removed cells or within a removed room's walls (the floors its pits
+    // and entities replaced), whether this removal, the build or play killed it.
+    std::vector<Oblong> areas;
+    for (const Room* old : leaving) {
+        if ((old->id & r) == 0) continue;
+        areas.push_back(old->Rect());
+        if (old->closet) areas.emplace_back(old->closet->x, old->closet->y, old->closet->width, old->closet->height);
+    }
+    map->ForEachTile([&](Tile& t) {
+        if (!t.Killed()) return;
+        if (cells.count(t.pos) || std::any_of(areas.begin(), areas.end(), [&](const Oblong& a) { return a.Contains(t.pos); }))
+            removedTiles.push_back(&t);
+    });
 }
 
 void Room::LayTiles(Map::Layer& tiles, int32_t group, Map::Layer& newTiles) {

@@ -171,8 +171,12 @@ class Room : public TileDirs {
     static inline std::vector<Room*> rooms;
     static inline std::vector<std::shared_ptr<Gfx>> fadeIns;
     static inline std::vector<std::shared_ptr<Gfx>> fadeOuts;
-    // Every room of the run: a gate may outlive the room list's entry for its room.
+    // Every room of the run still needed: a gate may outlive the room list's entry for its room.
+    // A removed room is freed once no tile of the map is a gate of it.
     static inline std::vector<std::unique_ptr<Room>> roomStore;
+    // The tiles the last removal killed (every killed tile on the removed cells). The next
+    // removal frees them: by then their fades have ended.
+    static inline std::vector<Tile*> removedTiles;
     static inline RoomSeams seams;
 
     // The weapon-drop chance chests read (it lives with the chests).
@@ -185,6 +189,8 @@ class Room : public TileDirs {
     static std::vector<Tile*> LayerTilesOf(const std::vector<Room*>& list);
     void FinishFades();
     void RemoveOldest(int32_t r, Room* current);
+    // Frees the tiles of the last removal and the rooms that no tile refers to any more.
+    static void FreeRemoved(Map& map);
     void LayTiles(Map::Layer& tiles, int32_t group, Map::Layer& newTiles);
     void LayExits(Map::Layer& tiles, int32_t group, Dir dir, Pos entrance);
     void CutPaths(Pos entrance, int32_t m);

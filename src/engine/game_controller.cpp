@@ -464,7 +464,6 @@ void GameController::NewGame() {
     UpdateScoreText();
     Achievements::InitSession({Achievements::ENEMIES, Achievements::COINS, Achievements::SLIMES,
                                Achievements::SKULLS, Achievements::PIGS});
-    destructLog.clear();
     if (seams.makeBackGfx) backGfx = seams.makeBackGfx(*this);
 
     const bool endless = (mode == Mode::ENDLESS && !endlessOnLevel) || testEndlessMode;

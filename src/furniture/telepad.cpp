@@ -48,6 +48,11 @@ void TelePad::StepTrigger(Tile* t, bool entering) {
     if (map) map->TempAnim(player->ToPoint(NONE), "teleIn", scenes, "in", 0, true, FX_Z, "tile");
 }
 
+void TelePad::ForgetTiles(const TileSet& gone) {
+    Tile::ForgetTiles(gone);
+    if (target && gone.count(target)) target = nullptr;
+}
+
 void TelePad::Kill(bool pool) {
     if (targetRender && gc && !Killed()) {
         gc->DestroySpriteObj(targetRender, targetDepthSorter, pool);

@@ -18,6 +18,7 @@ class TelePad : public Tile {
     void StepTrigger(Tile* t, bool entering);
     // The target marker goes with the pad.
     void Kill(bool pool) override;
+    void ForgetTiles(const TileSet& gone) override;
 
     Tile* target = nullptr;
     platform::SpriteRenderer* targetRender = nullptr;

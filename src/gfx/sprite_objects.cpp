@@ -60,13 +60,16 @@ void SpriteObjects::NewBoard() {
     overlayAnchor = platform::Node::Create("overlayAnchor", &root);
     poolAnchor = platform::Node::Create("pool", &root);
     anchor = platform::Node::Create("anchor", &root);
+    // The board's sprites are drawn by layer, order and serial, so the anchor and the pool keep
+    // no order among their children: a sprite moves between them in one step.
+    anchor->SetUnorderedChildren(true);
+    poolAnchor->SetUnorderedChildren(true);
     fxAnchor = platform::Node::Create("fx", anchor);
     fxAnchor->localPosition = {0, 0, -0.5f};
 
     gfxs.clear();
     objects_.clear();
     spriteCount = 0;
-    destructLog.clear();
 }
 
 platform::SpriteRenderer* SpriteObjects::CreateSpriteObj(const platform::Sprite* sprite, platform::Vec3 v,
@@ -128,8 +131,9 @@ void SpriteObjects::DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSo
     platform::Node* node = renderer->node;
     const std::string& name = node->name();
 
-    bool repeat = !destructLog.insert(name).second;
-    if (repeat) platform::Log::Line("Repeat destruct: " + name, platform::LogLevel::Warning);
+    // Released already: destroyed (and not freed yet), or waiting in the pool.
+    const bool pooled = node->parent() && node->parent() == poolAnchor;
+    if (pooled || node->destroyed()) platform::Log::Line("Repeat destruct: " + name, platform::LogLevel::Warning);
 
     if (ds) {
         ds->active = false;
@@ -139,7 +143,7 @@ void SpriteObjects::DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSo
     // A second release must not put the object in the pool twice, nor pool one already on its
     // way out.
     if (node->destroyed()) return;
-    if (repeat && std::find(spritePool.begin(), spritePool.end(), renderer) != spritePool.end()) return;
+    if (pooled) return;
 
     if (pool && spritePool.size() < static_cast<size_t>(POOL_SIZE) && node->parent()) {
         renderer->enabled = false;
@@ -215,7 +219,6 @@ bool SpriteObjects::OnScreen(float x, float y, float border) const {
 void SpriteObjects::ResetClassState() {
     spritePool.clear();
     spriteCount = 0;
-    destructLog.clear();
 }
 
 }  // namespace tc

@@ -36,8 +36,8 @@ class SpriteObjects {
     SpriteObjects& operator=(const SpriteObjects&) = delete;
 
     // The sprite side of a new game: the old board's anchors go with everything under them, the
-    // pool is emptied, fresh anchors are made, the effect list, the sprite serial and the
-    // release log start again.
+    // pool is emptied, fresh anchors are made, the effect list and the sprite serial start
+    // again.
     void NewBoard();
 
     // Makes a sprite object, or reuses the last one released into the pool, named name + "-sc"
@@ -47,8 +47,8 @@ class SpriteObjects {
                                               std::string_view layer, std::string_view name,
                                               platform::Node* parent, bool depthSorted);
     // Releases a sprite object and its depth entry ds: into the pool when pool is true and the
-    // pool has room, else the object is destroyed. A sprite released twice is logged and never
-    // enters the pool twice.
+    // pool has room, else the object is destroyed. A sprite released again while it waits in
+    // the pool or before it is freed is logged and never enters the pool twice.
     void DestroySpriteObj(platform::SpriteRenderer* renderer, DepthSorter* ds, bool pool);
 
     // The sprite object `node` made with creation serial `serial` is still one of this board's:
@@ -90,10 +90,8 @@ class SpriteObjects {
     // Released sprite objects, last released on top.
     static inline std::vector<platform::SpriteRenderer*> spritePool;
     static inline int32_t spriteCount = 0;
-    // Names of the sprite objects released in this run.
-    static inline std::unordered_set<std::string> destructLog;
 
-    // Empties the pool, the serial and the release log.
+    // Empties the pool and the serial.
     static void ResetClassState();
 
   private:

@@ -56,6 +56,7 @@ Node* Node::Adopt(std::unique_ptr<Node>&& child) {
         if (n == child.get()) throw std::invalid_argument("Node::Adopt would make a cycle");
     }
     child->parent_ = this;
+    child->index_ = children_.size();
     children_.push_back(std::move(child));
     return children_.back().get();
 }
@@ -63,10 +64,20 @@ Node* Node::Adopt(std::unique_ptr<Node>&& child) {
 std::unique_ptr<Node> Node::Detach() {
     if (!parent_) return nullptr;
     auto& siblings = parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
-    std::unique_ptr<Node> self = std::move(*it);
-    siblings.erase(it);
+    const size_t i = index_;
+    std::unique_ptr<Node> self = std::move(siblings[i]);
+    if (parent_->unorderedChildren_) {
+        if (i + 1 < siblings.size()) {
+            siblings[i] = std::move(siblings.back());
+            siblings[i]->index_ = i;
+        }
+        siblings.pop_back();
+    } else {
+        siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(i));
+        for (size_t k = i; k < siblings.size(); ++k) siblings[k]->index_ = k;
+    }
     parent_ = nullptr;
+    index_ = 0;
     return self;
 }
 
@@ -159,6 +170,7 @@ size_t Node::SweepDestroyed() {
                                       [](const auto& c) { return !c->destroyed_; });
     for (auto it = keep; it != children_.end(); ++it) freed += CountSubtree(**it);
     children_.erase(keep, children_.end());
+    for (size_t k = 0; k < children_.size(); ++k) children_[k]->index_ = k;
     for (auto& c : children_) freed += c->SweepDestroyed();
     return freed;
 }

@@ -74,7 +74,12 @@ public:
     // and leaves the caller's pointer owning it.
     Node* Adopt(std::unique_ptr<Node>&& child);
     // Removes this node from its parent and hands over ownership; null for a parentless node.
+    // O(1) under a parent whose children are unordered, else linear in the siblings after it.
     std::unique_ptr<Node> Detach();
+    // The order of this node's children carries no meaning (the board's sprites, drawn by layer,
+    // order and serial): a child leaving it takes the last child's place in one step. Children
+    // keep their order otherwise.
+    void SetUnorderedChildren(bool unordered) { unorderedChildren_ = unordered; }
 
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
@@ -127,8 +132,11 @@ private:
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::unique_ptr<SpriteRenderer> renderer_;
+    // Index of this node in its parent's children_.
+    size_t index_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
+    bool unorderedChildren_ = false;
     uint64_t serial_;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -27,6 +28,7 @@
 #include "furniture/gate.h"
 #include "furniture/purchasable.h"
 #include "gfx/anim.h"
+#include "gfx/depth_sorter.h"
 #include "platform/log.h"
 
 namespace {
@@ -357,6 +359,45 @@ TEST_F(EndlessTest, ALongRunKeepsItsAnimationCountFlat) {
     // The player's danger crosses and the live rooms' spawner signs, icons and bubbles are all
     // the unowned there are; the live rooms' mix changes, the count does not climb.
     EXPECT_LE(late, early + 10) << "early " << early << ", late " << late;
+}
+
+// A removed room leaves nothing behind: the tiles it held, the rooms, the sprite objects and the
+// depth entries stay within what the live rooms need, however long the run.
+TEST_F(EndlessTest, ALongRunKeepsItsTilesRoomsAndSpritesFlat) {
+    // A puff that ends, as the game's art has it (a scene without frames never ends).
+    lib.spawnPuffScenes["idle"] = tc::AnimScene(tc::AnimScene::Frames{Art("puff1"), Art("puff2")}, false);
+    StartRun(9001);
+    std::function<size_t(const platform::Node&)> nodes = [&](const platform::Node& n) {
+        size_t total = 1;
+        for (const auto& c : n.children()) total += nodes(*c);
+        return total;
+    };
+    struct Held {
+        size_t tiles = 0, rooms = 0, nodes = 0, depth = 0;
+        void Max(const Held& o) {
+            tiles = std::max(tiles, o.tiles);
+            rooms = std::max(rooms, o.rooms);
+            nodes = std::max(nodes, o.nodes);
+            depth = std::max(depth, o.depth);
+        }
+    };
+    auto held = [&] {
+        return Held{map().TileCount(), Room::roomStore.size(), nodes(stage.sceneRoot()), tc::DepthSorter::list.size()};
+    };
+    // The rooms have reached their largest size and the ramp its caps well before room 40.
+    constexpr int32_t kRooms = 160;
+    Held early, late;
+    for (int32_t r = 1; r <= kRooms; ++r) {
+        ASSERT_TRUE(BreakAdvancing()) << "room " << r;
+        Frames(10);
+        if (r > 30 && r <= 50) early.Max(held());
+        if (r > kRooms - 30) late.Max(held());
+    }
+    EXPECT_LE(late.rooms, 4u);
+    EXPECT_LE(late.tiles, early.tiles * 3 / 2) << "early " << early.tiles;
+    EXPECT_LE(late.nodes, early.nodes * 3 / 2) << "early " << early.nodes;
+    EXPECT_LE(late.depth, early.depth * 3 / 2) << "early " << early.depth;
+    EXPECT_EQ(CountLines("killed already"), 0);
 }
 
 // A generated spawner holding one of the slow kinds waits 6 turns between spawns; the rest keep

@@ -74,7 +74,6 @@ TEST(ProcessState, OneCallClearsEveryClassLevelValue) {
     EXPECT_EQ(GameController::inst, nullptr);
     EXPECT_TRUE(GameController::spritePool.empty());
     EXPECT_EQ(GameController::spriteCount, 0);
-    EXPECT_TRUE(GameController::destructLog.empty());
     EXPECT_EQ(GameController::mode, GameController::Mode::TUTORIAL);
     EXPECT_FALSE(GameController::selectedLevel.has_value());
     EXPECT_EQ(GameController::selectedLevelN, -1);

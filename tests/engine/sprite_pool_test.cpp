@@ -205,7 +205,6 @@ TEST_F(SpritePoolTest, NewBoardStartsTheSpritesAfresh) {
 
     EXPECT_TRUE(oldAnchor->destroyed());
     EXPECT_TRUE(GameController::spritePool.empty());
-    EXPECT_TRUE(GameController::destructLog.empty());
     EXPECT_TRUE(gc->gfxs.empty());
     EXPECT_NE(gc->anchor, oldAnchor);
     EXPECT_EQ(stage.sceneRoot().Find("anchor"), gc->anchor);

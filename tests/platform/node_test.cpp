@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -149,6 +150,44 @@ TEST(NodeTree, DestroyIsDeferredAndTakesChildrenAlong) {
     EXPECT_EQ(root->child(0), b);
     EXPECT_EQ(b->childCount(), 0u);
     EXPECT_EQ(root->SweepDestroyed(), 0u);
+}
+
+// Children leave from any place, again and again, after sweeps and moves in between: an ordered
+// parent keeps the others' order, an unordered one moves its last child into the gap. Either way
+// every remaining child is still found where it is (a stale place would detach the wrong node).
+TEST(NodeTree, DetachingFromAnyPlaceKeepsEveryOtherChildReachable) {
+    for (const bool unordered : {false, true}) {
+        SCOPED_TRACE(unordered ? "unordered" : "ordered");
+        auto root = Node::Make("root");
+        auto other = Node::Make("other");
+        root->SetUnorderedChildren(unordered);
+        std::vector<Node*> kids;
+        for (int i = 0; i < 8; ++i) kids.push_back(Node::Create("k" + std::to_string(i), root.get()));
+
+        kids[2]->SetParent(other.get());  // from the middle
+        kids[7]->SetParent(other.get());  // the last
+        kids[0]->Destroy();
+        EXPECT_EQ(root->SweepDestroyed(), 1u);
+        kids[4]->SetParent(other.get());  // after a sweep moved everyone up
+        other->child(0)->SetParent(root.get());  // kids[2] comes back at the end
+
+        std::vector<std::string> names;
+        for (const auto& c : root->children()) names.push_back(c->name());
+        if (unordered) {
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"k1", "k2", "k3", "k5", "k6"}));
+        } else {
+            EXPECT_EQ(names, (std::vector<std::string>{"k1", "k3", "k5", "k6", "k2"}));
+        }
+        // Every child leaves cleanly from wherever it now is.
+        while (root->childCount() > 0) {
+            Node* c = root->child(root->childCount() / 2);
+            c->SetParent(other.get());
+            EXPECT_EQ(c->parent(), other.get());
+            for (const auto& rest : root->children()) EXPECT_NE(rest.get(), c);
+        }
+        EXPECT_EQ(other->childCount(), 7u);
+    }
 }
 
 TEST(NodeTree, FindByNameAndPath) {

@@ -24,17 +24,11 @@ float Snap(float v) { return std::floor(v + 0.5f); }
 
 double Now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
-SDL_Texture* MakeAtlasTexture(SDL_Renderer* r, const Atlas& atlas, bool white) {
-    SDL_Texture* t =
-        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, atlas.width, atlas.height);
+// A texture of w x h RGBA texels, blended and sampled nearest.
+SDL_Texture* MakeTexture(SDL_Renderer* r, int w, int h, const uint8_t* pixels) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
-    if (white) {
-        std::vector<uint8_t> px = atlas.pixels;
-        for (size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-        SDL_UpdateTexture(t, nullptr, px.data(), atlas.width * 4);
-    } else {
-        SDL_UpdateTexture(t, nullptr, atlas.pixels.data(), atlas.width * 4);
-    }
+    SDL_UpdateTexture(t, nullptr, pixels, w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     return t;
@@ -150,9 +144,11 @@ bool SdlBackend::Start(std::string* error) {
                      ") is larger than the renderer's largest texture";
             return false;
         }
-        atlasTex_ = MakeAtlasTexture(renderer_, atlas_, false);
-        whiteTex_ = MakeAtlasTexture(renderer_, atlas_, true);
-        if (!atlasTex_ || !whiteTex_) {
+        atlasTex_ = MakeTexture(renderer_, atlas_.width, atlas_.height, atlas_.pixels.data());
+        alpha_.resize(size_t(atlas_.width) * size_t(atlas_.height));
+        for (size_t i = 0; i < alpha_.size() && 4 * i + 3 < atlas_.pixels.size(); ++i)
+            alpha_[i] = atlas_.pixels[4 * i + 3];
+        if (!atlasTex_) {
             *error = std::string("cannot load the sprite atlas into a texture: ") + SDL_GetError();
             return false;
         }
@@ -171,7 +167,7 @@ bool SdlBackend::Start(std::string* error) {
 SdlBackend::~SdlBackend() {
     translator_.Shutdown();
     if (worldTex_) SDL_DestroyTexture(worldTex_);
-    if (whiteTex_) SDL_DestroyTexture(whiteTex_);
+    for (auto& [key, t] : flashTex_) SDL_DestroyTexture(t);
     if (atlasTex_) SDL_DestroyTexture(atlasTex_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -430,22 +426,39 @@ void SdlBackend::DrawItem(const Stage::DrawItem& item, const View& view, Vec3 sh
     const int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
 
     const SDL_Rect src{s.x, s.y, s.w, s.h};
-    auto copy = [&](SDL_Texture* t) {
+    auto copy = [&](SDL_Texture* t, const SDL_Rect& from) {
         if (angle == 0 && flip == 0) {
-            SDL_RenderCopyF(renderer_, t, &src, &dst);
+            SDL_RenderCopyF(renderer_, t, &from, &dst);
         } else {
-            SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, &center, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyExF(renderer_, t, &from, &dst, angle, &center, static_cast<SDL_RendererFlip>(flip));
         }
     };
     SDL_SetTextureColorMod(atlasTex_, Channel(r.color.r), Channel(r.color.g), Channel(r.color.b));
     SDL_SetTextureAlphaMod(atlasTex_, Channel(r.color.a));
-    copy(atlasTex_);
+    copy(atlasTex_, src);
     if (r.flashAmount > 0) {
         // The white silhouette laid over the sprite at the flash amount: an opaque texel becomes
         // sprite * (1 - f) + white * f.
-        SDL_SetTextureAlphaMod(whiteTex_, Channel(r.color.a * std::min(r.flashAmount, 1.f)));
-        copy(whiteTex_);
+        if (SDL_Texture* white = FlashTexture(s)) {
+            SDL_SetTextureAlphaMod(white, Channel(r.color.a * std::min(r.flashAmount, 1.f)));
+            copy(white, SDL_Rect{0, 0, s.w, s.h});
+        }
     }
+}
+
+SDL_Texture* SdlBackend::FlashTexture(const Sprite& s) {
+    if (s.x < 0 || s.y < 0 || s.w <= 0 || s.h <= 0 || s.x + s.w > atlas_.width || s.y + s.h > atlas_.height)
+        return nullptr;
+    const uint64_t key = (uint64_t(uint16_t(s.x)) << 48) | (uint64_t(uint16_t(s.y)) << 32) |
+                         (uint64_t(uint16_t(s.w)) << 16) | uint64_t(uint16_t(s.h));
+    if (auto it = flashTex_.find(key); it != flashTex_.end()) return it->second;
+    std::vector<uint8_t> px(size_t(s.w) * size_t(s.h) * 4, 255);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            px[(size_t(y) * size_t(s.w) + size_t(x)) * 4 + 3] = alpha_[size_t(s.y + y) * size_t(atlas_.width) + size_t(s.x + x)];
+    SDL_Texture* t = MakeTexture(renderer_, s.w, s.h, px.data());
+    flashTex_.emplace(key, t);
+    return t;
 }
 
 void SdlBackend::DrawItems(const std::vector<Stage::DrawItem>& items, size_t begin, size_t end, const View& view,

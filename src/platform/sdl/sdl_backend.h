@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/atlas.h"
@@ -128,7 +129,11 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* atlasTex_ = nullptr;
-    SDL_Texture* whiteTex_ = nullptr;  // the atlas with every texel white, alpha kept: the flash
+    // The flash: a sprite's white silhouette (every texel white, its alpha kept), made the first
+    // time the sprite flashes from the atlas's alpha, which is all that is kept of its pixels.
+    SDL_Texture* FlashTexture(const Sprite& s);
+    std::vector<uint8_t> alpha_;  // one byte a texel, row-major like the atlas
+    std::unordered_map<uint64_t, SDL_Texture*> flashTex_;  // by the sprite's rectangle
     SDL_Texture* worldTex_ = nullptr;
     int worldTexW_ = 0, worldTexH_ = 0;
     bool targets_ = false;  // the renderer can draw into textures
