@@ -1,6 +1,7 @@
 #include "app/soak.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "actors/actor.h"
 #include "actors/player.h"
 #include "app/app.h"
 #include "app/harness.h"
@@ -134,6 +136,15 @@ class Bot {
         return cost;
     }
 
+    // A pusher near a shop's door may come to stand in it, and nothing makes it leave while the
+    // player is inside, where the enemies' walk distances never reach: the bot does not go in.
+    static bool PusherNear(const Map& map, Pos door) {
+        for (const Actor* a : map.enemyActors)
+            if (a && a->active && a->HasProp(Tile::Prop::PUSH) && std::abs(a->pos.x - door.x) + std::abs(a->pos.y - door.y) <= 6)
+                return true;
+        return false;
+    }
+
     // The first step of a cheapest way from `from` to any goal; NONE when there is none.
     Tile::Dir FirstStep(const Map& map, Pos from, const std::vector<Pos>& goals, int32_t purse) const {
         struct Open {
@@ -181,7 +192,7 @@ class Bot {
         std::vector<Pos> goals;
         // A ware the purse can pay for, in the newest room's shop.
         const Room& room = *Room::rooms.back();
-        if (room.closet && shop_) {
+        if (room.closet && shop_ && !PusherNear(map, room.closet->entrance)) {
             for (const Tile* t : room.closet->entities)
                 if (const auto* ware = dynamic_cast<const Purchasable*>(t);
                     ware && ware->active && ware->price > 0 && ware->price <= purse)
