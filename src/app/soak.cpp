@@ -140,7 +140,7 @@ class Bot {
     // player is inside, where the enemies' walk distances never reach: the bot does not go in.
     static bool PusherNear(const Map& map, Pos door) {
         for (const Actor* a : map.enemyActors)
-            if (a && a->active && a->HasProp(Tile::Prop::PUSH) && std::abs(a->pos.x - door.x) + std::abs(a->pos.y - door.y) <= 6)
+            if (a && a->active && a->HasProp(Tile::Prop::PUSH) && std::abs(a->pos.x - door.x) + std::abs(a->pos.y - door.y) <= 12)
                 return true;
         return false;
     }
