@@ -88,9 +88,9 @@ class Bot {
         shop_ = rng_() % 2 == 0;
     }
 
-    Tile::Dir Random(const Map& map, Pos from) {
-        // Any way the player can take, a safe one while there is one: a press that is refused
-        // lets no turn pass, so nothing around would ever move.
+    Tile::Dir Random(const Map& map, Pos from, bool preferSafe = true) {
+        // Any way the player can take, a safe one while there is one (unless told otherwise): a
+        // press that is refused lets no turn pass, so nothing around would ever move.
         Tile::Dir safe[4], open[4];
         int safeCount = 0, openCount = 0;
         const int32_t purse = GameController::Value(GameController::totalCoins);
@@ -100,7 +100,7 @@ class Bot {
             open[openCount++] = d;
             if (!map.dangerMap.GetOr(n, false)) safe[safeCount++] = d;
         }
-        if (safeCount > 0) return safe[rng_() % uint32_t(safeCount)];
+        if (preferSafe && safeCount > 0) return safe[rng_() % uint32_t(safeCount)];
         if (openCount > 0) return open[rng_() % uint32_t(openCount)];
         return kDirs[rng_() % 4];
     }
@@ -203,7 +203,9 @@ class Bot {
                 if (g->active && g->advance) goals.push_back(g->pos);
         if (goals.empty()) return Random(map, p.pos);
         const Tile::Dir d = FirstStep(map, p.pos, goals, purse);
-        return d == Tile::NONE ? Random(map, p.pos) : d;
+        // No way at all for long (a shop's door opening onto a dead end between pushers, which do
+        // not stir while the player is inside): danger marks no longer keep it in.
+        return d == Tile::NONE ? Random(map, p.pos, turnsInRoom_ < 100) : d;
     }
 
     std::mt19937 rng_;
