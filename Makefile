@@ -2,7 +2,8 @@
 # make test   build and run every test, then again under ASan+UBSan
 # make bench  the benchmarks
 # make fuzz   every fuzz target for FUZZ_SECONDS (default 60) each
-# make soak   the bot's endless runs: ROOMS rooms over SEEDS seeds (default 10000 over 100)
+# make soak   the bot's endless runs: ROOMS rooms over SEEDS seeds (default 10000 over 100),
+#             in SOAK_JOBS processes (default 6)
 .PHONY: deps build run test test-plain test-sanitize test-fuzz fuzz fuzz-build bench clean soak
 
 JOBS ?= $(shell nproc)
@@ -68,14 +69,15 @@ clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
 
 # The long soak: every turn's board checked, every run played twice; prints rooms per second.
+# The seeds are split over SOAK_JOBS processes (scripts/soak), each with a store of its own.
 # A failed run's replay is written into $(BUILD)/soak-replays (tilecrypt --replay FILE plays it).
 ROOMS ?= 10000
 SEEDS ?= 100
+SOAK_JOBS ?= 6
 soak: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target tilecrypt
-	rm -rf $(BUILD)/soak-data
-	$(BUILD)/tilecrypt --headless --data $(BUILD)/soak-data --soak $(ROOMS) --seeds $(SEEDS) \
-	  --soak-out $(BUILD)/soak-replays
+	scripts/soak --exe $(BUILD)/tilecrypt --rooms $(ROOMS) --seeds $(SEEDS) --jobs $(SOAK_JOBS) \
+	  --out $(BUILD)/soak-replays --work $(BUILD)/soak-work
 
 # The endless generator's bot run over all 1,000 rooms (50 seeds of 20), beyond the suite's 200.
 .PHONY: soak-rooms

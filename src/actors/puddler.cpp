@@ -64,7 +64,9 @@ void Puddler::Chase() {
             const int32_t* w = ChaseDistAt(p);
             if (!w) continue;
             const int32_t f = *w;
-            if (f < best || (f == best && d == dir)) {
+            // The first neighbour in the field is the best so far, whatever its distance: a dead
+            // player's cell counts as the farthest there is, and the rest rank behind it.
+            if (choice == NONE || f < best || (f == best && d == dir)) {
                 backup.insert(backup.begin(), d);
                 backupValues.insert(backupValues.begin(), f);
                 choice = d;

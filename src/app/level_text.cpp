@@ -32,6 +32,15 @@ std::string_view Trim(std::string_view s) {
     return s.substr(a, s.find_last_not_of(ws) - a + 1);
 }
 
+// The first character an XML file cannot carry (a control character other than a tab), or npos.
+size_t FirstControl(std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7f) return i;
+    }
+    return std::string_view::npos;
+}
+
 std::string_view TrimRight(std::string_view s) {
     const size_t b = s.find_last_not_of(" \t\r");
     return b == std::string_view::npos ? std::string_view{} : s.substr(0, b + 1);
@@ -69,6 +78,16 @@ bool ValidPoints(std::string_view pts) {
 // An id a legend can hold and a layer run can carry.
 bool WritableId(std::string_view id) {
     return !id.empty() && id.find_first_of(" \t\r\n,:<>&\"") == std::string_view::npos;
+}
+
+// A layer's name becomes the XML element of its runs: a plain name (a letter or "_", then
+// letters, digits, "_", "-" or "."), and not one of the elements paths and connections use.
+bool LayerName(std::string_view name) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (name.empty() || !letter(name[0]) || name == "path" || name == "conn") return false;
+    for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
+    return true;
 }
 
 std::string KindOf(std::string_view token) {
@@ -162,6 +181,14 @@ LevelTextResult ParseLevelText(std::string_view text, const std::string& file) {
             block = Block::NONE;
             continue;
         }
+        if (const size_t bad = FirstControl(raw); bad != std::string_view::npos) {
+            static const char kHex[] = "0123456789abcdef";
+            const auto c = static_cast<unsigned char>(raw[bad]);
+            error(lineNo, int(bad) + 1,
+                  std::string("a level source is text: the control character 0x") + kHex[c >> 4] + kHex[c & 15] +
+                      " cannot be in it");
+            continue;
+        }
         if (block == Block::LEGEND) {
             // "C = Id"
             const char c = raw[0];
@@ -194,13 +221,18 @@ LevelTextResult ParseLevelText(std::string_view text, const std::string& file) {
         }
         if (raw[0] == '#') {
             if (noteOpen) {
-                std::string_view note = raw.substr(1);
-                if (!note.empty() && note[0] == ' ') note.remove_prefix(1);
+                // Read as the XML's comment is read back: each line trimmed, and no empty line
+                // first or last (below).
+                const std::string_view note = Trim(raw.substr(1));
                 if (note.find("--") != std::string_view::npos)
                     error(lineNo, 1, "the level's note cannot hold \"--\" (it becomes an XML comment)");
                 doc.note.emplace_back(note);
             }
             continue;
+        }
+        if (noteOpen) {
+            while (!doc.note.empty() && doc.note.back().empty()) doc.note.pop_back();
+            while (!doc.note.empty() && doc.note.front().empty()) doc.note.erase(doc.note.begin());
         }
         noteOpen = false;
         const std::string_view line = Trim(raw);
@@ -218,6 +250,11 @@ LevelTextResult ParseLevelText(std::string_view text, const std::string& file) {
                 continue;
             }
             name = Trim(name.substr(0, name.size() - 1));
+            // A bad name is an error, and its grid rows are still read as the layer's.
+            if (!LayerName(name))
+                error(lineNo, int(name.data() - raw.data()) + 1,
+                      "a layer's name is a letter and then letters, digits, \"_\", \"-\" or \".\" (and not "
+                      "\"path\" or \"conn\"), not \"" + std::string(name) + "\"");
             LevelDoc::Item item;
             item.kind = LevelDoc::Item::Kind::LAYER;
             item.layer = std::string(name);

@@ -36,7 +36,8 @@ struct SoakResult {
     int64_t turns = 0;
     int64_t frames = 0;
     int64_t continues = 0;
-    int64_t wares = 0;  // shop wares bought
+    int64_t wares = 0;     // shop wares bought
+    int64_t runsOver = 0;  // runs given up at the continue offer (no free continue, too few coins)
     double seconds = 0;
     std::vector<SoakFailure> failures;
     // Runs the bot gave up on (no new room for stuckFrames): not faults of the game by themselves.
@@ -50,6 +51,7 @@ struct BotRun {
     int64_t rooms = 0;
     int64_t continues = 0;
     int64_t wares = 0;
+    int64_t runsOver = 0;
     std::string failure;
     bool stuck = false;
 };

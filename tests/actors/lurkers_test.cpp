@@ -13,6 +13,7 @@
 #include "../support/turn_snapshot.h"
 #include "actors/mimic.h"
 #include "actors/mokujin.h"
+#include "actors/player.h"
 #include "actors/puddler.h"
 #include "actors/spawner.h"
 #include "actors/splitter.h"
@@ -380,6 +381,28 @@ TEST_F(LurkerTest, APuddlerLaysPuddlesOnlyOnFreeWalkableFloor) {
     // Its own floor and 8 to 15 more.
     EXPECT_GE(puddles, 9);
     EXPECT_LE(puddles, 16);
+}
+
+// The soak found this one: the player died on the cell a puddler looks at first, which gives that
+// cell the farthest walk distance there is, and the ranking of the puddler's moves wrote past the
+// end of its empty list (memory trodden on, a crash frames later).
+TEST_F(LurkerTest, APuddlerBesideTheDeadPlayerRanksThePlayersCellLast) {
+    Board({"...", "...", "..."});
+    Player* pl = MakePlayer(Pos(1, 0));
+    auto* p = Entity<Puddler>("Puddler", Pos(1, 1));
+    ASSERT_NE(p, nullptr);
+    map().walkDist[Pos(2, 1)] = 20;
+    map().walkDist[Pos(1, 2)] = 40;
+    map().walkDist[Pos(0, 1)] = 30;
+    pl->Hit(nullptr, true);
+    ASSERT_FALSE(pl->active);
+    // Facing away from the player's cell, which comes first in the order of the four ways.
+    p->dir = Tile::LEFT;
+    p->turnCount = 0;
+    p->Chase();
+    EXPECT_EQ(p->dir, Tile::RIGHT);
+    EXPECT_EQ(p->backup, (std::vector<Tile::Dir>{Tile::RIGHT, Tile::LEFT, Tile::DOWN, Tile::UP}));
+    EXPECT_EQ(p->backupValues.size(), p->backup.size());
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ TEST(LevelText, ErrorsNameTheLineAndColumn) {
         {"layer tile:\n###\n\nconn 1,0 - 2,0\n", "13:1", "a connection is"},
         {"layer tile:\n###\n\nw: 3\n", "13:1", "grids' size"},
         {"layer tile:\n###\n\nbackgrund: 1\n", "13:1", "unknown setting"},
+        {"layer path:\n###\n", "10:7", "a layer's name is a letter"},
+        {"layer ti<le:\n###\n", "10:7", "not \"ti<le\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -129,6 +131,52 @@ TEST(LevelText, XmlThatTheSourceCannotHold) {
         SCOPED_TRACE(layer);
         EXPECT_FALSE(ParseLevelXml(top + layer + "</level>", "x.xml").ok());
     }
+}
+
+// A source is text: a control character, which no XML file can carry, is an error at its line and
+// column, never a canonical XML that does not read. The fuzzer's find, a NUL in the note, is kept.
+TEST(LevelText, AControlCharacterIsAnErrorAtItsColumn) {
+    const LevelTextResult found =
+        ParseLevelText(Read(fs::path(TILECRYPT_FIXTURES) / "fuzz/level_text/control_character_in_note.lvl"), "n.lvl");
+    ASSERT_FALSE(found.ok());
+    EXPECT_EQ(found.errors.front().ToString(), "n.lvl:1:209: a level source is text: the control character 0x01 "
+                                               "cannot be in it");
+    const LevelTextResult inGrid = ParseLevelText(
+        "name: t\nbackground: 0\nlockX: false\nlockY: false\n\nlegend:\n. = Floor\n\nlayer tile:\n.\x1b.\n", "g.lvl");
+    ASSERT_FALSE(inGrid.ok());
+    EXPECT_EQ(inGrid.errors.front().ToString().rfind("g.lvl:10:2: ", 0), 0u) << inGrid.errors.front().ToString();
+}
+
+// The fuzzer's other find: a layer name that is no XML name gave XML that does not read.
+TEST(LevelText, ALayerNameThatIsNoXmlNameIsAnError) {
+    const LevelTextResult r =
+        ParseLevelText(Read(fs::path(TILECRYPT_FIXTURES) / "fuzz/level_text/layer_name_not_an_xml_name.lvl"), "l.lvl");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.errors.front().ToString().rfind("l.lvl:25:7: a layer's name is a letter", 0), 0u)
+        << r.errors.front().ToString();
+}
+
+// Every source the fuzzer once broke the converter with reads cleanly now: it has errors at lines
+// of its own, or its XML reads back to the same level and is written to the same bytes.
+TEST(LevelText, EverySourceTheFuzzerFoundReadsCleanly) {
+    for (const auto& e : fs::directory_iterator(fs::path(TILECRYPT_FIXTURES) / "fuzz/level_text")) {
+        SCOPED_TRACE(e.path().filename().string());
+        const LevelTextResult r = ParseLevelText(Read(e.path()), "f.lvl");
+        if (!r.ok()) {
+            EXPECT_GT(r.errors.front().line, 0) << r.errors.front().ToString();
+            continue;
+        }
+        const std::string xml = WriteLevelXml(r.doc);
+        const LevelTextResult back = ParseLevelXml(xml, "f.xml");
+        ASSERT_TRUE(back.ok()) << back.errors.front().ToString();
+        EXPECT_EQ(WriteLevelXml(back.doc), xml);
+    }
+    // The indented note line is read as its comment is read back: trimmed.
+    const LevelTextResult indented =
+        ParseLevelText(Read(fs::path(TILECRYPT_FIXTURES) / "fuzz/level_text/note_line_indented.lvl"), "i.lvl");
+    ASSERT_TRUE(indented.ok());
+    ASSERT_FALSE(indented.doc.note.empty());
+    EXPECT_EQ(indented.doc.note[0].rfind("piece ahead;", 0), 0u) << indented.doc.note[0];
 }
 
 }  // namespace

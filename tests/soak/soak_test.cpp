@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../support/board_fixture.h"
+#include "../support/front_end_app.h"
 #include "../support/scenario.h"
 #include "actors/player.h"
 #include "actors/turner.h"
@@ -181,8 +182,10 @@ TEST_F(BoardChecksTest, AContinueClearsWhatStandsOnThePlayersCell) {
 #endif
 
 // The short soak: about 200 rooms over ten seeds (20 under the sanitizers, which run many times
-// slower); make soak runs the long one.
+// slower); make soak runs the long one. The continue offers are taken through their pop-up, so
+// the app has the shipped layouts.
 TEST(Soak, TheBotsEndlessRunsPassEveryCheckAndReplayTheSame) {
+    testsupport::FrontEndApp f("soak");
     tc::SoakSettings settings;
 #ifdef TILECRYPT_SLOW_BUILD
     settings.rooms = 20;
@@ -191,10 +194,14 @@ TEST(Soak, TheBotsEndlessRunsPassEveryCheckAndReplayTheSame) {
     settings.rooms = 200;
     settings.seeds = 10;
 #endif
-    const tc::SoakResult r = tc::RunSoak(testsupport::ScenarioApp(), settings, nullptr);
+    const tc::SoakResult r = tc::RunSoak(f.app, settings, nullptr);
     for (const tc::SoakFailure& f : r.failures) ADD_FAILURE() << "seed " << f.seed << ": " << f.message;
-    EXPECT_GT(r.rooms, settings.rooms / 2);
+    for (const tc::SoakFailure& f : r.stuck) ADD_FAILURE() << "stuck, seed " << f.seed << ": " << f.message;
+    EXPECT_EQ(r.rooms, settings.rooms);
     EXPECT_GT(r.continues, 0);
+#ifndef TILECRYPT_SLOW_BUILD
+    EXPECT_GT(r.runsOver, 0) << "some offers are turned down, and the fail screen's retry starts a new run";
+#endif
 }
 
 }  // namespace
