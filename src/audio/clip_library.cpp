@@ -10,6 +10,7 @@
 #include "audio/recipe.h"
 #include "audio/synth.h"
 #include "platform/log.h"
+#include "platform/threads.h"
 
 namespace tc {
 namespace {
@@ -169,7 +170,7 @@ void ClipRenderer::Start(const platform::Assets& assets, unsigned threads) {
     state_ = std::make_unique<State>();
     State& s = *state_;
     s.started = true;
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = platform::WorkerThreads();
     // Reading, parsing and planning happen on the first worker too: the caller goes straight on.
     // With one thread there is no worker, and Finish does it all.
     if (threads > 1) s.coordinator = std::thread([&s, assets, threads] { s.Run(assets, threads); });

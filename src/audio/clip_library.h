@@ -31,7 +31,7 @@ public:
     ClipRenderer& operator=(const ClipRenderer&) = delete;
 
     // Starts reading, parsing and rendering everything under "Audio/" in the background and
-    // returns at once. threads 0: one per core; 1: nothing happens until Finish.
+    // returns at once. threads 0: as many as platform::WorkerThreads; 1: nothing happens until Finish.
     void Start(const platform::Assets& assets, unsigned threads = 0);
     // Waits for the workers and hands over the clips (once).
     ClipSet Finish();

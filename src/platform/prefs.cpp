@@ -320,6 +320,7 @@ bool Prefs::Save() {
     pending_.clear();
     clearAll_ = false;
     saveFailed_ = false;
+    sqlite::Committed();
     return true;
 }
 
