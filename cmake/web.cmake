@@ -51,10 +51,10 @@ target_link_options(tilecrypt PRIVATE
   -sINITIAL_MEMORY=64MB
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   -lidbfs.js
-  --pre-js "${WEB_PRE_JS}"
-  --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--pre-js ${WEB_PRE_JS}"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   # The browser test's boards.
-  --preload-file "${CMAKE_SOURCE_DIR}/tests/web/levels@/levels")
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/web/levels@/levels")
 file(GLOB_RECURSE WEB_PACKED CONFIGURE_DEPENDS assets/* tests/web/levels/*)
 set_property(TARGET tilecrypt PROPERTY LINK_DEPENDS ${WEB_PACKED} "${WEB_PRE_JS}")
 # The page beside the game, copied on every build.

@@ -66,7 +66,7 @@ def desktop_picture(exe, frames, out):
 
 
 def state(b):
-    return b.evaluate("Module._tilecrypt_state ? Module.state() : null")
+    return b.evaluate("typeof Module === 'object' && Module.state ? Module.state() : null")
 
 
 def wait_state(b, test, what, timeout=30):
