@@ -207,13 +207,6 @@ class Browser:
         time.sleep(0.05)
         self.touch("touchEnd")
 
-    def swipe(self, x0, y0, x1, y1, steps=8, seconds=0.15):
-        self.touch("touchStart", x0, y0)
-        for i in range(1, steps + 1):
-            time.sleep(seconds / steps)
-            self.touch("touchMove", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
-        self.touch("touchEnd")
-
     def key(self, key, code, keycode):
         for kind in ("keyDown", "keyUp"):
             self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,

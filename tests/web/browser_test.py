@@ -2,8 +2,8 @@
 """The browser build played as a phone player would: headless Chromium at 480 x 852 with touch.
 
   - the page loads and draws its first frame (the time is printed);
-  - the intro, then the title show; a tap on the title reaches the mode select, and the tap
-    resumes the page's audio;
+  - the intro, then the title show; a first visit's tap on the title opens the first level and
+    resumes the page's audio; after a reload (the visit remembered) a tap reaches the mode select;
   - the fixture board, stopped at frame N, matches the desktop build's screenshot of frame N;
   - swipes move the player, smash a loot pot and take its coin; a pause saves the purse, and
     after a reload of the page the purse still holds the coin.
@@ -69,14 +69,14 @@ def state(b):
     return b.evaluate("typeof Module === 'object' && Module.state ? Module.state() : null")
 
 
-def wait_state(b, test, what, timeout=30):
+def wait_state(b, test, what, timeout=30, poll=0.03):
     deadline = time.time() + timeout
     s = None
     while time.time() < deadline:
         s = state(b)
         if s and test(s):
             return s
-        time.sleep(0.03)
+        time.sleep(poll)
     raise AssertionError(f"timed out waiting for {what}; last state: "
                          f"{json.dumps({k: s.get(k) for k in ('scene', 'state', 'player', 'coins', 'totalCoins')}) if s else s}"
                          "\nconsole:\n  " + "\n  ".join(b.console[-20:]))
@@ -89,10 +89,8 @@ def save(shots, name, png):
             f.write(png)
 
 
-def check_start_and_title(b, base, shots):
-    b.navigate(base + "/index.html")
-    first = b.wait_for("Module.tilecryptFirstFrame", what="the first drawn frame")
-    print(f"browser: first frame drawn {first / 1000:.2f} s after the page was asked for")
+def intro_then_title(b):
+    """Waits for the intro and then the title, settled; the scenes seen."""
     scenes = []
     deadline = time.time() + 40
     while time.time() < deadline:
@@ -104,19 +102,43 @@ def check_start_and_title(b, base, shots):
             break
         time.sleep(0.03)
     assert scenes[:1] == ["Intro"] and scenes[-1:] == ["Title"], f"scenes shown: {scenes}"
+
+
+def tap_title(b):
+    """Taps the title once, and again only if nothing started (a second tap on the next screen
+    would press its button); returns the state once the next scene has settled."""
+    for attempt in range(6):
+        b.tap(240, 600)
+        try:
+            wait_state(b, lambda s: s.get("scene") != "Title" or s.get("transition"), "the tap", timeout=2)
+            break
+        except AssertionError:
+            assert attempt < 5, "taps on the title never started anything"
+    return wait_state(b, lambda s: s.get("scene") != "Title" and not s.get("transition"), "the next screen")
+
+
+def check_start_and_title(b, base, shots):
+    b.navigate(base + "/index.html")
+    first = b.wait_for("Module.tilecryptFirstFrame", what="the first drawn frame")
+    print(f"browser: first frame drawn {first / 1000:.2f} s after the page was asked for")
+    intro_then_title(b)
     save(shots, "title.png", b.screenshot())
     audio = "(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'"
     before = b.evaluate(audio)
-    # The title goes on at a tap once its intro has played: tap until the mode select opens.
-    deadline = time.time() + 20
-    while state(b).get("scene") == "Title":
-        assert time.time() < deadline, "taps on the title never opened the mode select"
-        b.tap(240, 600)
-        time.sleep(0.3)
-    wait_state(b, lambda s: s.get("scene") == "ModeSelect", "the mode select")
+    # A first visit's tap on the title opens the first tutorial level.
+    s = tap_title(b)
     after = b.evaluate(audio)
-    print(f"browser: intro, title, a tap: mode select; audio {before} -> {after}")
     assert after == "running", f"the page's audio is {after} after a tap (was {before})"
+    assert s["scene"] == "Main" and s["mode"] == "TUTORIAL", (s["scene"], s["mode"])
+    # The title was seen: the store says so, in IndexedDB once the copy has run...
+    b.wait_for("Module.tilecryptSyncs > 0", what="the saved game to reach IndexedDB")
+    # ...so on the next visit the tap opens the mode select.
+    b.reload()
+    intro_then_title(b)
+    s = tap_title(b)
+    assert s["scene"] == "ModeSelect", f"the second visit's tap on the title opened {s['scene']}"
+    print(f"browser: intro, title; a tap: the first level (audio {before} -> {after}); "
+          "after a reload a tap: the mode select")
     return first
 
 
@@ -147,7 +169,15 @@ def check_swipes_and_purse(b, base, frozen, shots):
     assert s["totalCoins"] == 0, f"a fresh profile's purse holds {s['totalCoins']}"
 
     def swipe_right(test, what):
-        b.swipe(120, 430, 330, 430)
+        # A drag held moves the player on every turn: the finger is lifted once the turn it
+        # started has begun, as a player lifts it after one step.
+        b.touch("touchStart", 120, 430)
+        b.touch("touchMove", 150, 430)   # 10 UI units: not yet a swipe
+        b.touch("touchMove", 210, 430)   # 30: a swipe to the right
+        try:
+            wait_state(b, lambda s: s.get("state") != "IDLE" or test(s), what, timeout=10, poll=0)
+        finally:
+            b.touch("touchEnd")
         return wait_state(b, lambda s: test(s) and s.get("state") == "IDLE", what)
 
     s = swipe_right(lambda s: s["player"]["x"] == 2, "the player to walk right after a swipe")

@@ -23,3 +23,17 @@ Module.preRun.push(function () {
     });
   };
 });
+
+// Browsers start a page's audio suspended and let it run only from an event a person caused.
+// The end of a touch is such an event, its start is not (and the game's touch handlers keep the
+// browser from making mouse clicks of touches): the audio is resumed at every such event while
+// it is suspended.
+(function () {
+  function resumeAudio() {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  }
+  ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (event) {
+    document.addEventListener(event, resumeAudio, true);
+  });
+})();
