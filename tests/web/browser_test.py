@@ -5,8 +5,8 @@
   - the intro, then the title show; a first visit's tap on the title opens the first level and
     resumes the page's audio; after a reload (the visit remembered) a tap reaches the mode select;
   - the fixture board, stopped at frame N, matches the desktop build's screenshot of frame N;
-  - swipes move the player, smash a loot pot and take its coin; a pause saves the purse, and
-    after a reload of the page the purse still holds the coin.
+  - a swipe moves the player; held, it smashes a loot pot and takes its coin; a pause saves the
+    purse, and after a reload of the page the purse still holds the coin.
 
 usage: browser_test.py --web build-web --desktop build/tilecrypt [--shots docs/web]
 With --shots the pictures of the title, a level and the HUD are written there as well.
@@ -168,26 +168,24 @@ def check_swipes_and_purse(b, base, frozen, shots):
     assert (s["player"]["x"], s["player"]["y"]) == (1, 1), s["player"]
     assert s["totalCoins"] == 0, f"a fresh profile's purse holds {s['totalCoins']}"
 
-    def swipe_right(test, what):
-        # A drag held moves the player on every turn: the finger is lifted once the turn it
-        # started has begun, as a player lifts it after one step.
-        b.touch("touchStart", 120, 430)
-        b.touch("touchMove", 150, 430)   # 10 UI units: not yet a swipe
-        b.touch("touchMove", 210, 430)   # 30: a swipe to the right
-        try:
-            wait_state(b, lambda s: s.get("state") != "IDLE" or test(s), what, timeout=10, poll=0)
-        finally:
-            b.touch("touchEnd")
-        return wait_state(b, lambda s: test(s) and s.get("state") == "IDLE", what)
-
-    s = swipe_right(lambda s: s["player"]["x"] == 2, "the player to walk right after a swipe")
-    # The comparison must be able to fail: the board after the move is not the frozen frame.
-    moved = cdp.differing_fraction(cdp.read_png(b.screenshot()), frozen)
-    assert moved > 0.001, f"the board after a move matches the first frame ({moved:.4%} differ)"
-    swipe_right(lambda s: not any(t["name"].startswith("BreakableLoot") for t in s["tiles"]),
-                "the swipe to smash the loot pot")
-    s = swipe_right(lambda s: s["player"]["x"] == 3, "the player to take the coin")
-    assert s["coins"] == 1 and s["totalCoins"] == 1, (s["coins"], s["totalCoins"])
+    # A drag held past the swipe distance moves the player on every turn, as a held key does:
+    # held to the right, the player walks, smashes the loot pot, takes its coin and stops at
+    # the wall, whenever the finger is lifted after that.
+    b.touch("touchStart", 120, 430)
+    b.touch("touchMove", 150, 430)   # 10 UI units: not yet a swipe
+    b.touch("touchMove", 210, 430)   # 30: a swipe to the right
+    try:
+        wait_state(b, lambda s: s["player"]["x"] == 2, "the player to walk right on the swipe", timeout=10, poll=0)
+        # The comparison must be able to fail: the board after a move is not the frozen frame.
+        moved = cdp.differing_fraction(cdp.read_png(b.screenshot()), frozen)
+        assert moved > 0.001, f"the board after a move matches the first frame ({moved:.4%} differ)"
+        wait_state(b, lambda s: s["player"]["x"] == 3 and s["coins"] == 1, "the held swipe to take the coin")
+    finally:
+        b.touch("touchEnd")
+    s = wait_state(b, lambda s: s.get("state") == "IDLE", "the turn to end")
+    assert not any(t["name"].startswith("BreakableLoot") for t in s["tiles"]), "the loot pot is still there"
+    assert s["player"]["x"] == 3 and s["coins"] == 1 and s["totalCoins"] == 1, \
+        (s["player"], s["coins"], s["totalCoins"])
     save(shots, "hud.png", b.screenshot())
 
     syncs = b.evaluate("Module.tilecryptSyncs")
@@ -200,11 +198,11 @@ def check_swipes_and_purse(b, base, frozen, shots):
                    "the board after the reload")
     assert (s["player"]["x"], s["player"]["y"]) == (1, 1), "the reload did not start the board again"
     assert s["totalCoins"] == 1, f"after a reload the purse holds {s['totalCoins']}, not the coin taken"
-    print("browser: three swipes walked, smashed the pot and took its coin; the purse survived a reload")
+    print("browser: a held swipe walked, smashed the pot and took its coin; the purse survived a reload")
 
 
 def level_shot(b, base, shots):
-    b.navigate(base + "/index.html?level=zarp1%20basic%20movement")
+    b.navigate(base + "/index.html?level=pack1/vosk8%20spiders")
     wait_state(b, lambda s: s.get("scene") == "Main" and s.get("state") == "IDLE" and not s.get("transition"),
                "a tutorial level")
     time.sleep(0.5)
