@@ -425,7 +425,12 @@ int Main(int argc, char** argv) {
         return tc::DumpJson(inGame ? app->game.get() : nullptr, engine.stepCount(), engine.scenes.ActiveName());
     });
     platform::web::RunFrames([&]() {
-        if (!engine.Frame()) return false;
+        if (!engine.Frame()) {
+            // The player quit: the page says the game has ended.
+            app->prefs.Save();
+            platform::web::Ended(0);
+            return false;
+        }
         platform::web::FramePresented();
         return options.frames == 0 || engine.stepCount() < options.frames;
     });
@@ -474,7 +479,7 @@ int main(int argc, char** argv) {
 #if defined(__EMSCRIPTEN__)
     // Every committed write to the save folder is copied to the browser's lasting storage.
     platform::sqlite::SetCommitListener(platform::web::SyncStore);
-    // Reached only when the game ends before its loop starts (a bad option, a tool's run).
+    // Returns only when the game ends before its loop starts (a bad option, a tool's run).
     const int status = Main(argc, argv);
     platform::web::Ended(status);
     return status;

@@ -21,7 +21,7 @@ void SyncStore();
 // The page's record of a frame: the first drawn frame's time, and whether the loop has stopped.
 void FramePresented();
 void LoopStopped();
-// main returned with status before the loop started: the page says so.
+// The game has ended with status (before its loop started, or the player quit): the page says so.
 void Ended(int status);
 
 // What the page's state() returns (JSON): set once the game runs.
