@@ -130,6 +130,7 @@ class Browser:
         self.ws = WebSocket(pages[0]["webSocketDebuggerUrl"])
         self.next_id = 0
         self.events = []
+        self.crashed = False
         self.call("Page.enable")
         self.call("Runtime.enable")
         self.call("Emulation.setDeviceMetricsOverride",
@@ -158,9 +159,21 @@ class Browser:
             self.console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
         elif method == "Page.loadEventFired":
             self.events.append(method)
+        elif method == "Inspector.targetCrashed":
+            self.crashed = True
 
     def evaluate(self, expression):
-        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        # The page's context is replaced while it (re)loads: an expression sent then is sent again.
+        for attempt in range(50):
+            try:
+                r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+                break
+            except CdpError as e:
+                if self.crashed:
+                    raise CdpError("the page crashed") from e
+                if attempt == 49 or not any(m in str(e) for m in ("navigated or closed", "Cannot find context")):
+                    raise
+                time.sleep(0.1)
         if "exceptionDetails" in r:
             d = r["exceptionDetails"]
             raise CdpError(f"{expression}: " + d.get("exception", {}).get("description", d.get("text", "")))
@@ -183,7 +196,7 @@ class Browser:
         while "Page.loadEventFired" not in self.events:
             if time.time() > deadline:
                 raise CdpError("the page did not load")
-            self.call("Runtime.evaluate", expression="0")
+            self.evaluate("0")  # reads the events that came meanwhile
             time.sleep(0.02)
 
     def wait_for(self, expression, timeout=30, what=None):
