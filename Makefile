@@ -24,7 +24,7 @@ WEB_PORT ?= 8000
 EMENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
 
 deps:
-	@scripts/install-deps
+	@TILECRYPT_WEB_PREFIX=$(WEB_PREFIX) scripts/install-deps
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILECRYPT_BENCH=OFF
