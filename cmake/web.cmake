@@ -1,5 +1,5 @@
 # The browser build: configured by emcmake (make web), from the same sources as the desktop's.
-# The libraries come from the prefix scripts/build-web-deps fills; the page is web/index.html, the
+# The libraries come from the prefix scripts/build-web-deps fills; the page is web/index.html.in, the
 # assets are packed into tilecrypt.data and read from /assets, the save folder is /store (kept in
 # IndexedDB by src/platform/web/web_pre.js).
 set(TILECRYPT_WEB_PREFIX "$ENV{HOME}/.cache/tilecrypt-web/prefix" CACHE PATH
@@ -57,6 +57,9 @@ target_link_options(tilecrypt PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/web/levels@/levels")
 file(GLOB_RECURSE WEB_PACKED CONFIGURE_DEPENDS assets/* tests/web/levels/*)
 set_property(TARGET tilecrypt PROPERTY LINK_DEPENDS ${WEB_PACKED} "${WEB_PRE_JS}")
-# The page beside the game, copied on every build.
-add_custom_target(web_page ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_BINARY_DIR}/index.html")
+# The page beside the game, named from the game's one name constant (the window title SDL sets
+# replaces it once the game runs).
+file(STRINGS "${CMAKE_SOURCE_DIR}/src/core/game_name.h" GAME_NAME_LINE REGEX "kGameName = \"")
+string(REGEX REPLACE ".*kGameName = \"([^\"]*)\".*" "\\1" GAME_NAME "${GAME_NAME_LINE}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/core/game_name.h")
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html.in" "${CMAKE_BINARY_DIR}/index.html" @ONLY)
