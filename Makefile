@@ -4,7 +4,9 @@
 # make fuzz   every fuzz target for FUZZ_SECONDS (default 60) each
 # make soak   the bot's endless runs: ROOMS rooms over SEEDS seeds (default 10000 over 100),
 #             in SOAK_JOBS processes (default 6)
-.PHONY: deps build run test test-plain test-sanitize test-fuzz fuzz fuzz-build bench clean soak
+# make web    the game for the browser in build-web/; make serve-web serves it on 127.0.0.1
+.PHONY: deps build run test test-plain test-sanitize test-fuzz fuzz fuzz-build bench clean soak \
+  web serve-web test-web
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -14,9 +16,16 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 # How long make test runs each fuzz target over its corpus.
 FUZZ_SMOKE_SECONDS ?= 5
+WEB_BUILD ?= build-web
+# Where scripts/build-web-deps put the browser's SDL2, SDL2_mixer, pugixml and SQLite.
+WEB_PREFIX ?= $(HOME)/.cache/tilecrypt-web/prefix
+WEB_JOBS ?= $(JOBS)
+WEB_PORT ?= 8000
+# Debian's emscripten finds its JavaScript modules only through NODE_PATH.
+EMENV = NODE_PATH=$${NODE_PATH:-/usr/share/nodejs}
 
 deps:
-	@scripts/install-deps
+	@TILECRYPT_WEB_PREFIX=$(WEB_PREFIX) scripts/install-deps
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILECRYPT_BENCH=OFF
@@ -27,7 +36,7 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/tilecrypt $(ARGS)
 
-test: deps test-plain test-sanitize test-fuzz
+test: deps test-plain test-sanitize test-fuzz test-web
 
 test-plain: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -66,7 +75,31 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	$(BENCH_BUILD)/tilecrypt_bench $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+
+# The browser build: the same sources through emscripten, the page and the packed assets.
+$(WEB_BUILD)/build.ninja:
+	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DTILECRYPT_WEB_PREFIX=$(WEB_PREFIX)
+
+web: deps $(WEB_BUILD)/build.ninja
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(WEB_JOBS)
+
+serve-web: web
+	@echo "Tilecrypt in the browser: open http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# Headless Chromium at phone size with touch plays the browser build; the desktop build draws the
+# frame the browser's picture is compared with.
+test-web: web $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tilecrypt
+	python3 tests/web/browser_test.py --web $(WEB_BUILD) --desktop $(BUILD)/tilecrypt
+
+# The pictures of the browser build in docs/web/.
+.PHONY: web-screenshots
+web-screenshots: web $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tilecrypt
+	python3 tests/web/browser_test.py --web $(WEB_BUILD) --desktop $(BUILD)/tilecrypt --shots docs/web
 
 # The long soak: every turn's board checked, every run played twice; prints rooms per second.
 # The seeds are split over SOAK_JOBS processes (scripts/soak), each with a store of its own.

@@ -25,6 +25,7 @@
 #include "platform/atlas_builder.h"
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/threads.h"
 #include "platform/ui/canvas.h"
 #include "ui/components.h"
 #include "ui/game_ui.h"
@@ -61,9 +62,16 @@ void TuneAllocator() {
 // Every clip synthesized and the sound manager started (it reads the mute switches).
 void InitSound(AppContext& app, platform::Engine& engine) {
     if (!app.sound) return;
-    ClipRenderer renderer;
-    renderer.Start(app.assets);
-    ClipSet clips = renderer.Finish();
+    auto renderer = std::make_unique<ClipRenderer>();
+    renderer->Start(app.assets);
+    if (platform::WorkerThreads() == 1) {
+        // On one thread the clips are rendered a little on each step (GameStep) instead of
+        // holding up the first frame; a sound asked for before then has them finished at once.
+        SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
+        SoundManager::TakeClips(std::move(renderer));
+        return;
+    }
+    ClipSet clips = renderer->Finish();
     for (const std::string& e : clips.errors) platform::Log::Line(e, platform::LogLevel::Warning);
     // Each clip is converted to the device's format as it is added, and its float samples go.
     for (platform::AudioClip& c : clips.clips) engine.audio().AddClip(std::move(c));
@@ -71,6 +79,9 @@ void InitSound(AppContext& app, platform::Engine& engine) {
     SoundManager::Init(engine.audio(), app.prefs, &engine.stage.persistentRoot());
     ReturnFreedMemory();
 }
+
+// How long each step may render clips still pending (a step is 33 ms).
+constexpr double kClipSecondsPerStep = 0.008;
 
 }  // namespace
 
@@ -107,7 +118,10 @@ void BuildGameScene(AppContext& app, platform::Engine& engine, platform::Stage& 
 }
 
 void GameStep(AppContext& app, platform::Engine& engine) {
-    if (app.sound) SoundManager::HandleAppEvents(engine.events);
+    if (app.sound) {
+        SoundManager::AdvanceClips(kClipSecondsPerStep);
+        SoundManager::HandleAppEvents(engine.events);
+    }
     // Leaving the app may be the end of the process: what the run earned goes to disk first.
     const platform::AppEvents& e = engine.events;
     if (e.focusLost || e.paused || e.quit) SavedProgress::Flush();

@@ -1,7 +1,6 @@
 #include "app/harness.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "furniture/door.h"
 #include "furniture/lock.h"
 #include "board/tile.h"
+#include "core/number_text.h"
 #include "core/rng.h"
 #include "dungeon/room.h"
 #include "engine/process_state.h"
@@ -160,11 +160,7 @@ std::string Str(std::string_view s) {
 }
 
 // The shortest text that reads back as the same float.
-std::string Num(float v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : "0";
-}
+std::string Num(float v) { return ShortestText(v); }
 
 const char* Bool(bool b) {
     return b ? "true" : "false";

@@ -38,6 +38,10 @@
 #include "services/game_services.h"
 #include "services/local_services.h"
 #include "ui/transition_canvas.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/sqlite_file.h"
+#include "platform/web/web_host.h"
+#endif
 
 #ifndef TILECRYPT_SOURCE_ASSETS
 #define TILECRYPT_SOURCE_ASSETS ""
@@ -192,9 +196,7 @@ int WriteAtlasDump(const platform::Atlas& atlas, const std::string& path) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     tc::Options options;
     std::string error;
@@ -372,6 +374,12 @@ int main(int argc, char** argv) {
         sdl.screenshotAfterFrames = options.frames;
         // Scripted play steps once per frame, so the moves and the dump do not hang on timing.
         sdl.fixedStep = scripted;
+#if defined(__EMSCRIPTEN__)
+        // The page's frame callback paces the loop. With --frames the page steps once per frame
+        // and stops after the last, so the picture is the same frame the desktop's screenshot is.
+        sdl.paced = false;
+        sdl.fixedStep = options.frames > 0;
+#endif
         bool noDisplay = false;
         auto made = platform::sdl::CreateSdlBackend(sdl, app->atlas, &error, &noDisplay);
         if (noDisplay) return Fail(error + "; use --headless to run without a window", 2);
@@ -409,6 +417,24 @@ int main(int argc, char** argv) {
     if (replay.continuesByCall) byCall.emplace();
     tc::ReplayChecker checker(replay);
 
+#if defined(__EMSCRIPTEN__)
+    // In the browser the page runs the frames, and main never returns: everything above lives on
+    // for the page's life. What the game shows can be asked for at any time (the page's state()).
+    platform::web::SetStateSource([&]() {
+        const bool inGame = app->game && engine.scenes.ActiveName() == tc::kGameScene;
+        return tc::DumpJson(inGame ? app->game.get() : nullptr, engine.stepCount(), engine.scenes.ActiveName());
+    });
+    platform::web::RunFrames([&]() {
+        if (!engine.Frame()) {
+            // The player quit: the page says the game has ended.
+            app->prefs.Save();
+            platform::web::Ended(0);
+            return false;
+        }
+        platform::web::FramePresented();
+        return options.frames == 0 || engine.stepCount() < options.frames;
+    });
+#endif
     int status = 0;
     if (!options.replay.empty() && window) {
         RunReplayWindow(*app, engine, *window, replay, checker);
@@ -445,4 +471,19 @@ int main(int argc, char** argv) {
     tc::ResetScreenState();
     app->prefs.Save();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#if defined(__EMSCRIPTEN__)
+    // Every committed write to the save folder is copied to the browser's lasting storage.
+    platform::sqlite::SetCommitListener(platform::web::SyncStore);
+    // Returns only when the game ends before its loop starts (a bad option, a tool's run).
+    const int status = Main(argc, argv);
+    platform::web::Ended(status);
+    return status;
+#else
+    return Main(argc, argv);
+#endif
 }

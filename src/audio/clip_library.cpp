@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <latch>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "audio/recipe.h"
 #include "audio/synth.h"
 #include "platform/log.h"
+#include "platform/threads.h"
 
 namespace tc {
 namespace {
@@ -48,50 +50,86 @@ struct ClipRenderer::State {
     ClipSet result;
 
     bool started = false;
+    bool setUp = false, assembled = false;  // the one-thread renderer's progress
     std::thread coordinator;  // runs everything, with threads - 1 helpers of its own
     platform::Assets assets;  // for a run with no thread, kept until Finish
 
     void Setup(const platform::Assets& assets);
     void Run(const platform::Assets& assets, unsigned threads);
+    void Assemble();
+
+    void Make(size_t j) {
+        const Job& job = makeJobs[j];
+        switch (job.kind) {
+            case Job::Effect: effectOut[job.item] = synth::Render(effects[job.item].second); break;
+            case Job::Sound:
+                soundOut[job.item][job.index] = music::RenderSound(songs[job.item], plans[job.item].sounds[job.index]);
+                break;
+            case Job::MixBuffer: mixes[job.item].assign(plans[job.item].length, 0.f); break;
+            case Job::Slice: break;
+        }
+    }
+
+    void Mix(size_t j) {
+        const Job& job = sliceJobs[j];
+        std::vector<float>& mix = mixes[job.item];
+        const size_t from = job.index * kSliceSamples, to = std::min(mix.size(), from + kSliceSamples);
+        music::MixSlice(songs[job.item], plans[job.item], soundOut[job.item], from, to, mix.data());
+        float peak = 0;
+        for (size_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(mix[i]));
+        slicePeaks[j] = peak;
+    }
+
+    void Scale(size_t j) {
+        const Job& job = sliceJobs[j];
+        const double want = songs[job.item].peak;
+        if (want <= 0) return;
+        float peak = 0;
+        for (size_t k = 0; k < sliceJobs.size(); ++k)
+            if (sliceJobs[k].item == job.item) peak = std::max(peak, slicePeaks[k]);
+        if (peak <= 0) return;
+        std::vector<float>& mix = mixes[job.item];
+        const float scale = float(want) / peak;
+        const size_t from = job.index * kSliceSamples, to = std::min(mix.size(), from + kSliceSamples);
+        for (size_t i = from; i < to; ++i) mix[i] *= scale;
+    }
 
     void Work() {
         for (size_t j = nextMake++; j < makeJobs.size(); j = nextMake++) {
-            const Job& job = makeJobs[j];
-            switch (job.kind) {
-                case Job::Effect: effectOut[job.item] = synth::Render(effects[job.item].second); break;
-                case Job::Sound:
-                    soundOut[job.item][job.index] = music::RenderSound(songs[job.item], plans[job.item].sounds[job.index]);
-                    break;
-                case Job::MixBuffer: mixes[job.item].assign(plans[job.item].length, 0.f); break;
-                case Job::Slice: break;
-            }
+            Make(j);
             made->count_down();
         }
         made->wait();
         for (size_t j = nextMix++; j < sliceJobs.size(); j = nextMix++) {
-            const Job& job = sliceJobs[j];
-            std::vector<float>& mix = mixes[job.item];
-            const size_t from = job.index * kSliceSamples, to = std::min(mix.size(), from + kSliceSamples);
-            music::MixSlice(songs[job.item], plans[job.item], soundOut[job.item], from, to, mix.data());
-            float peak = 0;
-            for (size_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(mix[i]));
-            slicePeaks[j] = peak;
+            Mix(j);
             mixed->count_down();
         }
         mixed->wait();
-        for (size_t j = nextScale++; j < sliceJobs.size(); j = nextScale++) {
-            const Job& job = sliceJobs[j];
-            const double want = songs[job.item].peak;
-            if (want <= 0) continue;
-            float peak = 0;
-            for (size_t k = 0; k < sliceJobs.size(); ++k)
-                if (sliceJobs[k].item == job.item) peak = std::max(peak, slicePeaks[k]);
-            if (peak <= 0) continue;
-            std::vector<float>& mix = mixes[job.item];
-            const float scale = float(want) / peak;
-            const size_t from = job.index * kSliceSamples, to = std::min(mix.size(), from + kSliceSamples);
-            for (size_t i = from; i < to; ++i) mix[i] *= scale;
+        for (size_t j = nextScale++; j < sliceJobs.size(); j = nextScale++) Scale(j);
+    }
+
+    // The one-thread renderer's work, a job at a time until the deadline: true once all is done.
+    bool WorkUntil(std::chrono::steady_clock::time_point deadline) {
+        auto late = [&] { return std::chrono::steady_clock::now() >= deadline; };
+        if (!setUp) {
+            Setup(assets);
+            setUp = true;
+            if (late()) return false;
         }
+        for (; nextMake < makeJobs.size(); ++nextMake) {
+            if (late()) return false;
+            Make(nextMake);
+        }
+        for (; nextMix < sliceJobs.size(); ++nextMix) {
+            if (late()) return false;
+            Mix(nextMix);
+        }
+        for (; nextScale < sliceJobs.size(); ++nextScale) {
+            if (late()) return false;
+            Scale(nextScale);
+        }
+        if (!assembled) Assemble();
+        return true;
     }
 
     void Join() {
@@ -150,7 +188,11 @@ void ClipRenderer::State::Run(const platform::Assets& assets, unsigned threads) 
     for (unsigned t = 1; t < threads; ++t) workers.emplace_back([this] { Work(); });
     Work();
     for (std::thread& t : workers) t.join();
+    Assemble();
+}
 
+void ClipRenderer::State::Assemble() {
+    assembled = true;
     for (size_t i = 0; i < effects.size(); ++i)
         result.clips.push_back({effects[i].first, synth::kSampleRate, std::move(effectOut[i])});
     for (size_t i = 0; i < songs.size(); ++i) {
@@ -169,18 +211,26 @@ void ClipRenderer::Start(const platform::Assets& assets, unsigned threads) {
     state_ = std::make_unique<State>();
     State& s = *state_;
     s.started = true;
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = platform::WorkerThreads();
     // Reading, parsing and planning happen on the first worker too: the caller goes straight on.
     // With one thread there is no worker, and Finish does it all.
     if (threads > 1) s.coordinator = std::thread([&s, assets, threads] { s.Run(assets, threads); });
     else s.assets = assets;
 }
 
+bool ClipRenderer::Advance(double seconds) {
+    State& s = *state_;
+    if (!s.started || s.coordinator.joinable()) return false;
+    const auto budget = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.0, seconds)));
+    return s.WorkUntil(std::chrono::steady_clock::now() + budget);
+}
+
 ClipSet ClipRenderer::Finish() {
     if (!state_->started) return {};
     State& s = *state_;
     if (s.coordinator.joinable()) s.coordinator.join();
-    else s.Run(s.assets, 1);
+    else s.WorkUntil(std::chrono::steady_clock::time_point::max());
     ClipSet set = std::move(s.result);
     state_ = std::make_unique<State>();
     return set;

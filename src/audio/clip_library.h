@@ -31,8 +31,11 @@ public:
     ClipRenderer& operator=(const ClipRenderer&) = delete;
 
     // Starts reading, parsing and rendering everything under "Audio/" in the background and
-    // returns at once. threads 0: one per core; 1: nothing happens until Finish.
+    // returns at once. threads 0: as many as platform::WorkerThreads; 1: nothing happens until Finish.
     void Start(const platform::Assets& assets, unsigned threads = 0);
+    // Started with one thread: does the work for about this long (a job at a time), and says
+    // whether it is all done; Finish does what is left. False for a renderer with workers.
+    bool Advance(double seconds);
     // Waits for the workers and hands over the clips (once).
     ClipSet Finish();
 

@@ -1,8 +1,9 @@
 #include "audio/recipe.h"
 
-#include <charconv>
 #include <cmath>
 #include <set>
+
+#include "core/number_text.h"
 
 namespace tc {
 namespace {
@@ -67,9 +68,8 @@ std::vector<std::string> SplitWords(std::string_view line) {
 bool ParseNumber(std::string_view word, double& out) {
     if (word.empty()) return false;
     if (word.front() == '+') word.remove_prefix(1);
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+    if (!word.empty() && word.front() == '+') return false;  // "++1"
+    return ParseDecimal(word, out);
 }
 
 bool SetLayerKey(Layer& l, const std::string& key, const std::vector<std::string>& v, std::string& why) {

@@ -29,15 +29,45 @@ void SoundManager::Init(platform::Audio& audio, platform::Prefs& prefs, platform
     playing.clear();
     fadingSounds.clear();
     delayList.clear();
-    clipLookup.clear();
-    for (const std::string& name : audio.ClipNames()) clipLookup[name] = audio.FindClip(name);
+    IndexClips();
 
     currentMusic.clear();
     muteSfx = prefs.GetInt(keys::kMuteSfx, 0) == 1;
     muteMusic = prefs.GetInt(keys::kMuteMusic, 0) == 1;
 }
 
+namespace {
+
+// Clips still being rendered, for TakeClips.
+std::unique_ptr<ClipRenderer> pendingClips;
+
+}  // namespace
+
+void SoundManager::IndexClips() {
+    clipLookup.clear();
+    if (!audio_) return;
+    for (const std::string& name : audio_->ClipNames()) clipLookup[name] = audio_->FindClip(name);
+}
+
+void SoundManager::TakeClips(std::unique_ptr<ClipRenderer> renderer) { pendingClips = std::move(renderer); }
+
+void SoundManager::AddPendingClips() {
+    if (!pendingClips) return;
+    ClipSet set = pendingClips->Finish();
+    pendingClips.reset();
+    for (const std::string& e : set.errors) platform::Log::Line(e, platform::LogLevel::Warning);
+    if (!audio_) return;
+    for (platform::AudioClip& c : set.clips) audio_->AddClip(std::move(c));
+    IndexClips();
+}
+
+bool SoundManager::AdvanceClips(double seconds) {
+    if (pendingClips && pendingClips->Advance(seconds)) AddPendingClips();
+    return !pendingClips;
+}
+
 const platform::AudioClip* SoundManager::Clip(std::string_view name) {
+    if (pendingClips) AddPendingClips();
     auto it = clipLookup.find(std::string(name));
     return it == clipLookup.end() ? nullptr : it->second;
 }
@@ -281,6 +311,7 @@ void SoundManager::HandleAppEvents(const platform::AppEvents& events) {
 }
 
 void SoundManager::ResetClassState() {
+    pendingClips.reset();
     initialised = false;
     musicMethod = false;
     muteSfx = muteMusic = false;

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "audio/clip_library.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/node.h"
@@ -66,6 +68,12 @@ class SoundManager {
     // With a host, the manager's object "SoundManager" is made under it (the root that survives
     // scene changes).
     static void Init(platform::Audio& audio, platform::Prefs& prefs, platform::Node* host = nullptr);
+    // After Init: the clips come from renderer (started with one thread), rendered a little on
+    // each AdvanceClips; a clip asked for before then has the rest rendered at once. Adding them
+    // logs each of the renderer's errors.
+    static void TakeClips(std::unique_ptr<ClipRenderer> renderer);
+    // Renders pending clips for about this long; true once none are pending.
+    static bool AdvanceClips(double seconds);
 
     // Plays at once on the effects channel, overlapping whatever plays there.
     static void PlaySound(std::string_view name, float volume = 1);
@@ -142,6 +150,8 @@ class SoundManager {
 
   private:
     static const platform::AudioClip* Clip(std::string_view name);
+    static void IndexClips();       // clipLookup := every clip audio holds
+    static void AddPendingClips();  // the rest of TakeClips' rendering, at once, into audio
     static void Enqueue(std::string_view name, float volume, std::string_view group);
     static void Record(Request r);
     static void Play(const SfxCall& call);

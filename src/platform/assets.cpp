@@ -156,7 +156,11 @@ std::vector<TextAsset> Assets::AllUnder(std::string_view folder) const {
             if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;
         }
-        if (!IsFile(p) || !InsideRoot(p.string())) continue;
+        // The walk follows no folder link, so it stays inside the start folder (checked above):
+        // only a file that is itself a link may lead out.
+        std::error_code lec;
+        const bool link = it->is_symlink(lec) || lec;
+        if (!IsFile(p) || (link && !InsideRoot(p.string()))) continue;
         std::optional<std::string> text = ReadFile(p.string());
         std::string rel = p.lexically_relative(rootPath).generic_string();
         if (!text) {

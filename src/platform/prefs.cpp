@@ -322,6 +322,7 @@ bool Prefs::Save() {
     pending_.clear();
     clearAll_ = false;
     saveFailed_ = false;
+    sqlite::Committed();
     return true;
 }
 

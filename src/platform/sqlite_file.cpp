@@ -5,10 +5,26 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace platform::sqlite {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::function<void()>& CommitListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+}  // namespace
+
+void SetCommitListener(std::function<void()> listener) { CommitListener() = std::move(listener); }
+
+void Committed() {
+    if (CommitListener()) CommitListener()();
+}
 
 int Exec(sqlite3* db, const char* sql) {
     Statement st(db, sql);

@@ -3,6 +3,7 @@
 // statement, error texts, and moving a damaged file (with its journal) out of the way.
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -51,5 +52,11 @@ bool Taken(const std::string& path);
 // Renames path to aside, its journal files with it, so the aside copy opens to the state the
 // original held; false with why when the rename fails.
 bool MoveAside(const std::string& path, const std::string& aside, std::string& why);
+
+// Told after every committed write to one of the game's store files (the browser build copies
+// the save folder to the browser's lasting storage then). None by default; empty removes it.
+void SetCommitListener(std::function<void()> listener);
+// A store committed a write: tells the listener.
+void Committed();
 
 }  // namespace platform::sqlite

@@ -99,7 +99,10 @@ int ServicesStore::InTransaction(Work&& work, std::string& error) {
     int rc = Exec(db_, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK) rc = work(db_);
     if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
-    if (rc == SQLITE_OK) return rc;
+    if (rc == SQLITE_OK) {
+        platform::sqlite::Committed();
+        return rc;
+    }
     error = Describe(db_, rc);
     // A failed COMMIT can leave the transaction open; nothing of it may stick.
     if (!sqlite3_get_autocommit(db_) && Exec(db_, "ROLLBACK") != SQLITE_OK) {

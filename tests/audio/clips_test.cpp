@@ -66,6 +66,40 @@ TEST(ShippedClips, EveryListedNameHasAClipAndEveryClipIsListed) {
 
 // Every sound name in the game's code is listed: literal names passed to the sound manager,
 // names built from a literal and a number ("thud_" + n) and the music constants.
+// On one thread the clips can be rendered a slice of time at a time: the same clips, sample for
+// sample, as the renderer spread over every core; and Finish completes a renderer partway.
+TEST(ShippedClips, RenderedInSlicesOnOneThreadTheyAreTheSame) {
+    platform::Assets assets;
+    ASSERT_TRUE(assets.SetRoot(TILECRYPT_SOURCE_ASSETS));
+    auto same = [](const ClipSet& a, const ClipSet& b) {
+        ASSERT_EQ(a.clips.size(), b.clips.size());
+        for (size_t i = 0; i < a.clips.size(); ++i) {
+            EXPECT_EQ(a.clips[i].name, b.clips[i].name);
+            EXPECT_TRUE(a.clips[i].samples == b.clips[i].samples) << a.clips[i].name;
+        }
+        EXPECT_EQ(a.music, b.music);
+        EXPECT_EQ(a.loops, b.loops);
+        EXPECT_EQ(a.errors, b.errors);
+    };
+    ClipRenderer sliced;
+    sliced.Start(assets, 1);
+    int slices = 1;
+    while (!sliced.Advance(0.002)) ++slices;
+    EXPECT_GT(slices, 3);
+    same(sliced.Finish(), Shipped());
+
+    ClipRenderer partway;
+    partway.Start(assets, 1);
+    EXPECT_FALSE(partway.Advance(0));
+    EXPECT_FALSE(partway.Advance(0.002));
+    same(partway.Finish(), Shipped());
+
+    ClipRenderer threaded;
+    threaded.Start(assets, 4);
+    EXPECT_FALSE(threaded.Advance(1)) << "a renderer with workers is not advanced by its caller";
+    same(threaded.Finish(), Shipped());
+}
+
 TEST(ShippedClips, EveryNameTheCodePlaysIsListed) {
     // Each place a call or constant starts is found by plain search, and only the text from
     // there on is matched: the patterns over whole files are slow in a debug build.

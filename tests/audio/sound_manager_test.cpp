@@ -344,5 +344,31 @@ TEST_F(SoundManagerTest, BeforeInitTheQueueKeepsNamesAndNothingPlays) {
     EXPECT_EQ(SoundManager::sfxChannel, sfx);
 }
 
+// On one thread the clips are handed over still rendering: a step renders a little, and a sound
+// asked for before they are done has the rest rendered at once, so it plays.
+TEST_F(SoundManagerTest, PendingClipsAreFinishedWhenASoundIsAskedFor) {
+    auto device = std::make_unique<platform::RecordingAudioDevice>();
+    platform::RecordingAudioDevice* empty = device.get();
+    platform::Audio fresh(std::move(device));
+    SoundManager::Init(fresh, prefs);
+    platform::Assets assets;
+    ASSERT_TRUE(assets.SetRoot(TILECRYPT_SOURCE_ASSETS));
+    auto renderer = std::make_unique<ClipRenderer>();
+    renderer->Start(assets, 1);
+    SoundManager::TakeClips(std::move(renderer));
+    EXPECT_FALSE(SoundManager::AdvanceClips(0));
+    EXPECT_TRUE(SoundManager::clipLookup.empty());
+
+    empty->Clear();
+    SoundManager::PlaySound("sword_swipe_1", 1);
+    std::vector<std::string> shots;
+    for (const AudioCall& c : empty->calls())
+        if (c.kind == Kind::OneShot) shots.push_back(c.clip);
+    EXPECT_EQ(shots, std::vector<std::string>{"sword_swipe_1"});
+    EXPECT_TRUE(SoundManager::AdvanceClips(0));
+    EXPECT_EQ(SoundManager::clipLookup.size(), fresh.ClipNames().size());
+    EXPECT_GT(fresh.ClipNames().size(), 50u);
+}
+
 }  // namespace
 }  // namespace tc

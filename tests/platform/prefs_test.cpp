@@ -15,6 +15,7 @@
 
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/sqlite_file.h"
 
 #include "../support/temp_dir.h"
 
@@ -391,6 +392,34 @@ TEST_F(PrefsTest, AFailedSaveKeepsItsWritesForTheNextOne) {
     ASSERT_TRUE(reader.Open(file));
     EXPECT_FALSE(reader.HasKey("totalCoins"));
     EXPECT_EQ(reader.GetString("checkpointStart", ""), "(1,2)");
+}
+
+// The browser build copies the save folder to lasting storage when a store commits: the listener
+// hears each Save that wrote something, and neither an empty one nor one that failed.
+TEST_F(PrefsTest, TheCommitListenerHearsOnlySavesThatWrote) {
+    int heard = 0;
+    sqlite::SetCommitListener([&] { ++heard; });
+    struct Unset {
+        ~Unset() { sqlite::SetCommitListener({}); }
+    } unset;
+    Prefs p;
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(RefusingConnection)), SQLITE_OK);
+    const bool opened = p.Open(file);
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)(void)>(RefusingConnection));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(heard, 0) << "opening is no commit";
+    p.SetInt("totalCoins", 30);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(heard, 1);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(heard, 1) << "nothing to write";
+    refuseCommits = true;
+    p.SetInt("totalCoins", 31);
+    EXPECT_FALSE(p.Save());
+    refuseCommits = false;
+    EXPECT_EQ(heard, 1) << "a failed save";
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(heard, 2);
 }
 
 TEST_F(PrefsTest, WithoutAUsableFileTheGameRunsOnMemory) {

@@ -308,8 +308,9 @@ double SdlBackend::Pump(Input& input, AppEvents& events) {
         deadline_ = now;
     }
     if (translator_.minimised()) {
-        // No drawing and no game time while minimised: wait for the window to come back.
-        if (!options_.fixedStep) SDL_WaitEventTimeout(nullptr, 100);
+        // No drawing and no game time while minimised: wait for the window to come back (an
+        // unpaced loop, such as the browser's frame callback, must not wait).
+        if (!options_.fixedStep && options_.paced) SDL_WaitEventTimeout(nullptr, 100);
         now = Now();
         last_ = now;
         deadline_ = now;

@@ -40,7 +40,8 @@ struct SdlOptions {
     std::string title = "Tilecrypt";
     DrawPath drawPath = DrawPath::WorldTexture;
     // Pump waits until the next step is due, so the loop draws 30 frames a second instead of
-    // spinning. Off, each Pump reports the real time that passed, however little.
+    // spinning. Off, each Pump reports the real time that passed, however little, and never waits
+    // (the browser's frame callback paces the loop).
     bool paced = true;
     // Each Pump reports exactly one step of time (benchmarks; implied by a screenshot run).
     bool fixedStep = false;
