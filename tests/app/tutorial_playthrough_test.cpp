@@ -70,7 +70,7 @@ TEST(TutorialPlaythrough, EveryShippedLevelIsWonInTableOrderThroughTheGamesOwnFl
 
     HeadlessRun run;
     run.scene = "Intro";
-    // The stored solutions are proven with this seed on a level that opens the run.
+    // The solver proves the stored solutions with seed 7 on a run that opens on the level.
     run.seed = 7;
     run.reseedEachLevel = true;
     run.frames = 60000;   // a bound only: the run ends on the screen after the last level
@@ -116,9 +116,10 @@ TEST(TutorialPlaythrough, EveryShippedLevelIsWonInTableOrderThroughTheGamesOwnFl
         const bool lastDone =
             f.app.prefs.GetInt(keys::LevelKey("TUTORIAL", LevelSelectUI::LEVELS[size_t(count - 1)]), 0) ==
             LevelSelectUI::COMPLETE;
-        if (lastDone && settled && pressedAt < 0) {
+        if (lastDone && pressedAt < 0) {
+            // Past the end of a pack the next level would be one not shipped yet.
             const bool packEnd = count % LevelSelectUI::LEVELS_PER_PACK == 0;
-            if (!packEnd || (all ? scene == "Title" : scene == "Congrats")) e.RequestQuit();
+            if (!packEnd || (settled && scene == (all ? "Title" : "Congrats"))) e.RequestQuit();
         }
     };
     run.afterStep = [&](GameController& gc, long long) {
