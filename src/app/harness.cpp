@@ -477,6 +477,13 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
         platform::Engine engine(std::move(backend));
         scenes = &engine.scenes;
         RegisterSceneBuilders(app, engine);
+        if (run.reseedEachLevel && run.seed) {
+            // The generator as a run that opens on the game scene has it when the board is built.
+            engine.scenes.Register(kGameScene, [&app, &engine, start = Rng::r](platform::Stage& stage) {
+                Rng::r = start;
+                BuildGameScene(app, engine, stage);
+            });
+        }
         if (!engine.scenes.LoadNow(first, engine.stage)) {
             result.status = 2;
             result.error = "no scene named '" + first + "' (the scenes are " + SceneNameList() + ")";
@@ -492,7 +499,7 @@ HeadlessResult RunHeadless(AppContext& app, const HeadlessRun& run) {
             }
         }
         std::function<void(platform::Engine&)> gameStep = engine.onStep;
-        const bool untilIdle = !run.moves.empty() || run.frames == 0;
+        const bool untilIdle = !run.allFrames && (!run.moves.empty() || run.frames == 0);
         const long long lastScripted = run.script.lastFrame();
         engine.onStep = [&](platform::Engine& e) {
             gameStep(e);

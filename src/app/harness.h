@@ -76,10 +76,17 @@ struct HeadlessRun {
     // The level is played as an endless run (GameController::endlessOnLevel).
     bool endlessLevel = false;
     std::optional<uint32_t> seed;
+    // With a seed: the generator is put back where it stands after start-up each time the game
+    // scene is built (a level started from a screen or after a win), so each level plays as a
+    // run that opens on it would.
+    bool reseedEachLevel = false;
     std::string moves;
     // With moves: the most steps to run. Without: exactly this many; 0 runs until the controller
     // waits for input (after the script's last event, when there is a script).
     long long frames = 0;
+    // Runs every one of frames (or until a hook has the engine quit), whatever screen is up and
+    // whether or not the moves are done.
+    bool allFrames = false;
     // Input events on given steps (counted from 0), on top of the moves (a key held for many
     // frames). With frames 0 the run lasts until the step that sees the last event has run and
     // the moves are done, and then until the controller waits for input again.
