@@ -358,6 +358,32 @@ TEST(FrontEnd, TheTenthLevelWonShowsTheCongratulationsAndUnlocksGraduate) {
     EXPECT_FALSE(f.DumpHas("Achievement! KING"));
 }
 
+// The shipped last level of the third pack, won by its stored moves: the congratulations come
+// with the later packs' panel (KING is unlocked on that branch, GRADUATE is not) and the level is
+// stored as complete.
+TEST(FrontEnd, TheShippedThirtiethLevelWonShowsTheLaterPacksCongratulations) {
+    FrontEnd f;
+    const std::filesystem::path levels = std::filesystem::path(TILECRYPT_SOURCE_ASSETS) / "Levels";
+    std::ifstream movesFile(levels / "source/pack3/stupig-dressed.moves");
+    std::string moves;
+    ASSERT_TRUE(std::getline(movesFile, moves)) << "no stored moves for level 30";
+    f.app.levelAssets.SetRoot(levels);
+    HeadlessRun run;
+    run.level = levels / "pack3/stupig-dressed.xml";
+    run.moves = moves;
+    run.frames = 2000;
+    std::vector<std::string> scenes;
+    run.afterEveryStep = [&](platform::Engine& e, long long) {
+        if (scenes.empty() || scenes.back() != e.scenes.ActiveName()) scenes.push_back(e.scenes.ActiveName());
+    };
+    f.result = RunHeadless(f.app, run);
+    ASSERT_EQ(f.result.status, 0) << f.result.error;
+    EXPECT_EQ(scenes, (Scenes{"Main", "Congrats"}));
+    EXPECT_TRUE(f.DumpHas("Achievement! KING"));
+    EXPECT_FALSE(f.DumpHas("Achievement! GRADUATE"));
+    EXPECT_EQ(f.Level(29), LevelSelectUI::COMPLETE);
+}
+
 // Every control a screen's navigation can reach now, walked to by arrows (or the d-pad) alone.
 void ReachesEveryControl(const std::string& scene, bool pad) {
     SCOPED_TRACE(scene + (pad ? " by pad" : " by keys"));
