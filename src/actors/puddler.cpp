@@ -71,8 +71,10 @@ void Puddler::Chase() {
                 best = f;
                 continue;
             }
-            // Behind the best, before the first later move that is farther.
-            size_t at = 1;
+            // Behind the best, before the first later move that is farther; first of all when
+            // nothing is ranked yet (a neighbour as far as the field can say, the dead player's
+            // cell among them).
+            size_t at = backup.empty() ? 0 : 1;
             while (at < backupValues.size() && backupValues[at] <= f) ++at;
             backup.insert(backup.begin() + std::ptrdiff_t(at), d);
             backupValues.insert(backupValues.begin() + std::ptrdiff_t(at), f);
