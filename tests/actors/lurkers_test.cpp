@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -362,6 +363,25 @@ TEST_F(LurkerTest, ADyingSpawnerLeavesAnothersClaimOnItsCell) {
     EXPECT_FALSE(s->active);
     EXPECT_EQ(map().reserved.GetOr(Pos(2, 0), nullptr), &lander);
     EXPECT_EQ(EntityAt(Pos(2, 0)), nullptr) << "a dying spawner releases nothing";
+}
+
+TEST_F(LurkerTest, APuddlerRanksEveryNeighbourEvenWhenTheFirstIsAsFarAsTheFieldGoes) {
+    // A cell at the field's largest distance (as the cell of a player killed earlier in the same
+    // enemy turn reads) met first in the rotation: it is ranked, not written before the list.
+    Board({".....", ".....", "....."});
+    MakePlayer(Pos(0, 0));
+    auto* p = Entity<Puddler>("Puddler", Pos(2, 1));
+    ASSERT_NE(p, nullptr);
+    p->turnCount = 0;  // UP, RIGHT, DOWN, LEFT
+    p->dir = Tile::DOWN;
+    map().walkDist[Pos(2, 0)] = INT32_MAX;
+    map().walkDist[Pos(3, 1)] = 5;
+    map().walkDist[Pos(2, 2)] = 3;
+    map().walkDist[Pos(1, 1)] = 7;
+    p->Chase();
+    EXPECT_EQ(p->backup, (std::vector<Tile::Dir>{Tile::DOWN, Tile::RIGHT, Tile::LEFT, Tile::UP}));
+    EXPECT_EQ(p->backupValues, (std::vector<int32_t>{3, 5, 7, INT32_MAX}));
+    EXPECT_EQ(p->dir, Tile::DOWN);
 }
 
 TEST_F(LurkerTest, APuddlerLaysPuddlesOnlyOnFreeWalkableFloor) {
