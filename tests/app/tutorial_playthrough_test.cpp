@@ -60,7 +60,7 @@ TEST(TutorialPlaythrough, EveryShippedLevelIsWonInTableOrderThroughTheGamesOwnFl
         moves.push_back(std::move(m));
     }
     const int count = int(moves.size());
-    ASSERT_GE(count, 20) << "levels 1 to 20 are shipped with their solutions";
+    ASSERT_EQ(count, LevelSelectUI::LEVEL_COUNT) << "every level of the table is shipped with its solution";
     const bool all = count == LevelSelectUI::LEVEL_COUNT;
 
     testsupport::FrontEndApp f("tilecrypt-playthrough");
@@ -168,7 +168,7 @@ TEST(TutorialPlaythrough, EveryShippedLevelIsWonInTableOrderThroughTheGamesOwnFl
     std::vector<int> seen;
     for (const Congrats& c : congrats) seen.push_back(c.afterLevel);
     EXPECT_EQ(seen, packEnds);
-    ASSERT_GE(congrats.size(), 2u);
+    ASSERT_EQ(congrats.size(), 4u);
     EXPECT_TRUE(congrats[0].graduate);
     EXPECT_FALSE(congrats[0].king) << "KING is for the later packs";
     EXPECT_TRUE(congrats[1].king);
