@@ -150,7 +150,13 @@ TEST_F(LayoutTest, ErrorsNameTheFileAndLine) {
          "Layouts/t.xml:3: size=\"3\" is not \"x,y\""},
         {"self-use", "<Layouts>\n<Template name=\"Loop\">\n  <Node>\n    <Use template=\"Loop\"/>\n  </Node>\n</Template>\n"
                      "<Layout name=\"a\"><Canvas><Use template=\"Loop\"/></Canvas></Layout>\n</Layouts>",
-         "Layouts/t.xml:4: templates nest deeper than 24 (a template that uses itself?)"},
+         "Layouts/t.xml:4: template \"Loop\" uses itself"},
+        // Found by fuzzing: twice inside itself doubled at every level until the depth limit.
+        {"self-use twice, one template away",
+         "<Layouts>\n<Template name=\"A\"><Use template=\"B\"/></Template>\n<Template name=\"B\">\n  <Node>\n"
+         "    <Use template=\"A\"/><Use template=\"A\"/>\n  </Node>\n</Template>\n"
+         "<Layout name=\"a\"><Canvas><Use template=\"B\"/></Canvas></Layout>\n</Layouts>",
+         "Layouts/t.xml:2: template \"B\" uses itself"},
         {"two roots", "<Layout name=\"a\">\n<Canvas/>\n<Canvas/>\n</Layout>",
          "Layouts/t.xml:1: <Layout name=\"a\"> holds one element (the root), not 2"},
     };

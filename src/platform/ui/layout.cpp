@@ -469,7 +469,15 @@ Element* LayoutLibrary::BuildNode(const Entry& entry, const pugi::xml_node& xml,
                                         : it->second.node.find_child([](const pugi::xml_node& n) {
                                               return n.type() == pugi::node_element;
                                           });
+        // A template inside itself, however deep, would build without end (and one that uses
+        // itself twice doubles at every level): refused at once.
+        if (std::find(expanding_.begin(), expanding_.end(), templ) != expanding_.end()) {
+            f.Error("template \"" + templ + "\" uses itself");
+            return nullptr;
+        }
+        expanding_.push_back(templ);
         e = BuildNode(it->second, root, parent, ctx, depth + 1);
+        expanding_.pop_back();
         if (!e) return nullptr;
         if (std::optional<std::string> n = f.Text("name")) e->node().SetName(*n);
         ReadRect(*e, f);

@@ -146,6 +146,7 @@ class LayoutLibrary {
     std::vector<std::unique_ptr<Doc>> docs_;
     std::map<std::string, Entry, std::less<>> layouts_;
     std::map<std::string, Entry, std::less<>> templates_;
+    mutable std::vector<std::string> expanding_;  // the templates being built, outermost first
 };
 
 // The 1-based line of a byte offset in text.
