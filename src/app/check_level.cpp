@@ -160,7 +160,21 @@ void ReportDelay(LevelReport& report, const std::string& file, std::string_view 
 }
 
 // What the board's tiles make of the level, beyond what loading it found.
-void ReportTiles(const Map& map, const std::string& file, LevelReport& report) {
+void ReportTiles(Map& map, const std::string& file, LevelReport& report) {
+    // The tile layer is the floor: something there that is neither floor nor wall (an exit or a
+    // monster written into the wrong grid) leaves a cell nothing can enter or stand on.
+    std::vector<std::pair<Pos, std::string>> misplaced;
+    for (auto& [cell, t] : map.tiles)
+        // (An unknown id is reported as such already.)
+        if (t && KnownId(KindOf(t->name)) && !t->HasProp(Tile::Prop::WALL) && !t->HasProp(Tile::Prop::WALKABLE))
+            misplaced.emplace_back(cell, t->name);
+    std::sort(misplaced.begin(), misplaced.end(), [](const auto& a, const auto& b) {
+        return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    for (const auto& [cell, name] : misplaced)
+        report.problems.push_back(file + ": \"" + name + "\" at " + cell.ToString() +
+                                  " is in the tile layer but is neither a floor nor a wall; nothing can stand there "
+                                  "(does it belong on the entity layer?)");
     for (const Tile* t : map.allTiles) {
         if (const auto* spawner = dynamic_cast<const Spawner*>(t); spawner && spawner->askedDelay) {
             ReportDelay(report, file, "Spawner", spawner->pos, *spawner->askedDelay,

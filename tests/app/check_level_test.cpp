@@ -108,5 +108,15 @@ TEST_F(CheckLevelTest, ReportsASpawnerPathAskingForADelayBelowOne) {
               "and spawns every turn\n");
 }
 
+TEST_F(CheckLevelTest, ReportsWhatIsNeitherFloorNorWallInTheTileLayer) {
+    const std::string file = Fixture("entity_in_tile_layer.xml");
+    EXPECT_EQ(Check(file), 1);
+    ExpectHas("problems: 2\n");
+    for (const char* what : {"\"Exit\" at (2,1)", "\"Skeleton\" at (3,1)"})
+        ExpectHas(file + ": " + what +
+                  " is in the tile layer but is neither a floor nor a wall; nothing can stand there (does it belong on "
+                  "the entity layer?)\n");
+}
+
 }  // namespace
 }  // namespace tc
