@@ -55,6 +55,15 @@ struct FrontEnd : testsupport::FrontEndApp {
         EXPECT_EQ(result.status, 0) << result.error;
         return scenes;
     }
+    // Runs as it is set up; returns the scenes in the order they came up.
+    std::vector<std::string> RunScenes(HeadlessRun run) {
+        std::vector<std::string> scenes;
+        run.afterEveryStep = [&](platform::Engine& e, long long) {
+            if (scenes.empty() || scenes.back() != e.scenes.ActiveName()) scenes.push_back(e.scenes.ActiveName());
+        };
+        result = RunHeadless(app, run);
+        return scenes;
+    }
     int Level(int i) { return app.prefs.GetInt(keys::LevelKey("TUTORIAL", LevelSelectUI::LEVELS[size_t(i)]), 0); }
     bool DumpHas(const std::string& piece) const { return result.dump.find(piece) != std::string::npos; }
 
@@ -347,13 +356,8 @@ TEST(FrontEnd, TheTenthLevelWonShowsTheCongratulationsAndUnlocksGraduate) {
     run.frames = 160;
     std::string error;
     ASSERT_TRUE(platform::ParseInputScript("5 tap Right\n15 tap Right\n", "script", run.script, error));
-    std::vector<std::string> scenes;
-    run.afterEveryStep = [&](platform::Engine& e, long long) {
-        if (scenes.empty() || scenes.back() != e.scenes.ActiveName()) scenes.push_back(e.scenes.ActiveName());
-    };
-    f.result = RunHeadless(f.app, run);
+    EXPECT_EQ(f.RunScenes(run), (Scenes{"Main", "Congrats"}));
     ASSERT_EQ(f.result.status, 0) << f.result.error;
-    EXPECT_EQ(scenes, (Scenes{"Main", "Congrats"}));
     EXPECT_TRUE(f.DumpHas("Achievement! GRADUATE"));
     EXPECT_FALSE(f.DumpHas("Achievement! KING"));
 }
@@ -372,13 +376,8 @@ TEST(FrontEnd, TheShippedThirtiethLevelWonShowsTheLaterPacksCongratulations) {
     run.level = levels / "pack3/stupig-dressed.xml";
     run.moves = moves;
     run.frames = 2000;
-    std::vector<std::string> scenes;
-    run.afterEveryStep = [&](platform::Engine& e, long long) {
-        if (scenes.empty() || scenes.back() != e.scenes.ActiveName()) scenes.push_back(e.scenes.ActiveName());
-    };
-    f.result = RunHeadless(f.app, run);
+    EXPECT_EQ(f.RunScenes(run), (Scenes{"Main", "Congrats"}));
     ASSERT_EQ(f.result.status, 0) << f.result.error;
-    EXPECT_EQ(scenes, (Scenes{"Main", "Congrats"}));
     EXPECT_TRUE(f.DumpHas("Achievement! KING"));
     EXPECT_FALSE(f.DumpHas("Achievement! GRADUATE"));
     EXPECT_EQ(f.Level(29), LevelSelectUI::COMPLETE);
