@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "actors/spawner.h"
@@ -160,11 +161,11 @@ void ReportDelay(LevelReport& report, const std::string& file, std::string_view 
 }
 
 // What the board's tiles make of the level, beyond what loading it found.
-void ReportTiles(Map& map, const std::string& file, LevelReport& report) {
+void ReportTiles(const Map& map, const std::string& file, LevelReport& report) {
     // The tile layer is the floor: something there that is neither floor nor wall (an exit or a
     // monster written into the wrong grid) leaves a cell nothing can enter or stand on.
     std::vector<std::pair<Pos, std::string>> misplaced;
-    for (auto& [cell, t] : map.tiles)
+    for (const auto& [cell, t] : std::as_const(map.tiles))
         // (An unknown id is reported as such already.)
         if (t && KnownId(KindOf(t->name)) && !t->HasProp(Tile::Prop::WALL) && !t->HasProp(Tile::Prop::WALKABLE))
             misplaced.emplace_back(cell, t->name);
